@@ -1,0 +1,62 @@
+// Small helpers for building and reading pixel buffers in tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ie_bitmap.h"
+
+namespace vorn::test {
+
+// A heap-backed buffer (threshold high enough for any test image).
+inline void AllocateOnHeap(TIEBitmap& bitmap, int width, int height, TIEPixelKind kind) {
+  bitmap.SetFileThreshold(1 << 30);
+  bitmap.Allocate(width, height, kind);
+}
+
+// Fills an ieRGB24 buffer with pixel(x, y) -> {b, g, r}.
+inline void PaintRGB(TIEBitmap& bitmap, const std::function<TRGB(int, int)>& pixel) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    std::uint8_t* row = bitmap.Row(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const TRGB c = pixel(x, y);
+      row[3 * x] = c.b;
+      row[3 * x + 1] = c.g;
+      row[3 * x + 2] = c.r;
+    }
+  }
+  bitmap.FlushRows();
+}
+
+inline TRGB PixelRGB(TIEBitmap& bitmap, int x, int y) {
+  const std::uint8_t* row = bitmap.Row(y);
+  return TRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+}
+
+inline bool Bit(TIEBitmap& bitmap, int x, int y) { return (bitmap.Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0; }
+
+inline void SetBit(TIEBitmap& bitmap, int x, int y, bool white) {
+  std::uint8_t* row = bitmap.Row(y);
+  if (white) {
+    row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+  } else {
+    row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+  }
+  bitmap.FlushRows();
+}
+
+// Red channel of every pixel, row by row; handy for grey images.
+inline std::vector<std::vector<int>> RedGrid(TIEBitmap& bitmap) {
+  std::vector<std::vector<int>> grid;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const std::uint8_t* row = bitmap.Row(y);
+    std::vector<int> line;
+    for (int x = 0; x < bitmap.Width(); ++x) line.push_back(row[3 * x + 2]);
+    grid.push_back(line);
+  }
+  return grid;
+}
+
+}  // namespace vorn::test
