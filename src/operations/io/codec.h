@@ -1,0 +1,148 @@
+// The codec contract: what a format's reader and writer get from TImageIO
+// and what they must do with it.
+//
+// A codec is one file under operations/io that holds one format's reader
+// and/or writer and a registration function, for example
+//
+//   void RegisterPnmCodec(TIOCodecRegistry& registry) {
+//     registry.Add({TIOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
+//   }
+//
+// called from codec_list.cpp (one line per format). Extensions are lower
+// case with their dot; a codec without a reader (or writer) passes nullptr.
+//
+// Reader, `void Read(TIOReadContext& ctx)`:
+// - ctx.Input() is the file, opened and positioned at 0; ctx.FileName() is
+//   its path, for libraries that insist on opening by name.
+// - ctx.Params() has had its file information reset; the reader fills what
+//   it learns: Width/Height, BitsPerSample, SamplesPerPixel, DpiX/DpiY
+//   (leave 300 when the file has no resolution), format options.
+//   TImageIO sets FileName and FileType itself.
+// - The image goes into ctx.Bitmap(), which must be allocated through
+//   ctx.AllocateImage() at the size the file announces, as ieRGB24 (colour,
+//   grey, palette, CMYK, 16-bit: all converted) or ieBW1 (bilevel). An
+//   alpha channel in the file goes to Bitmap().Alpha(). Until AllocateImage
+//   is called the caller's buffer is untouched.
+// - Progress: ctx.ReportRows(done, total) as rows are decoded.
+// - Failure (corrupt, truncated, unsupported variant): call ctx.Fail(reason)
+//   and return, or throw TIOCodecError; either sets the aborted flag, and the
+//   rows decoded so far stay in the buffer at the announced size (the rest
+//   are black, as AllocateImage left them). Other exceptions (bad_alloc)
+//   are caught the same way. Never read outside the file's data: check every
+//   length and offset against ctx.Input().Size() in 64-bit arithmetic, and
+//   read an uncompressed file that claims more data than it holds as
+//   truncated.
+//
+// Writer, `void Write(TIOWriteContext& ctx)`:
+// - ctx.Output() is a new, empty temporary file in the target's folder;
+//   ctx.OutputName() is its path (for libraries that open by name),
+//   ctx.FileName() the name the user asked for (its extension may choose a
+//   variant, e.g. ".pgm" against ".ppm").
+// - ctx.Bitmap() is the image to write, of any kind; convert a copy where
+//   the format needs another depth. ctx.Params() gives the options.
+// - Progress and failure as for readers. On failure the temporary file is
+//   deleted and the target is left as it was; on success TImageIO renames
+//   it over the target. A stdio write error found by TImageIO after the
+//   writer returns is raised as EIOFileError (Write).
+//
+// Both run synchronously on the caller's thread.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/ie_bitmap.h"
+#include "operations/io/io_input.h"
+#include "operations/io/io_params.h"
+
+namespace vorn {
+
+// What reader and writer contexts share: the buffer, the parameters,
+// progress by rows and the failure report.
+class TIOCodecContext {
+ public:
+  TIOCodecContext(const std::string& fileName, TIEBitmap& bitmap, TIOParamsVals& params,
+                  const TIEProgressEvent& progress, void* sender)
+      : fileName_(fileName), bitmap_(bitmap), params_(params), progress_(progress), sender_(sender) {}
+  TIOCodecContext(const TIOCodecContext&) = delete;
+  TIOCodecContext& operator=(const TIOCodecContext&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+  TIEBitmap& Bitmap() { return bitmap_; }
+  TIOParamsVals& Params() { return params_; }
+
+  // Reports done * 100 / total when that percentage went up.
+  void ReportRows(std::int64_t done, std::int64_t total);
+
+  // Marks the load or save as aborted; the first reason is kept.
+  void Fail(const std::string& reason);
+  bool Failed() const { return failed_; }
+  const std::string& FailReason() const { return failReason_; }
+
+ private:
+  const std::string& fileName_;
+  TIEBitmap& bitmap_;
+  TIOParamsVals& params_;
+  const TIEProgressEvent& progress_;
+  void* sender_;
+  int lastPercent_ = -1;
+  bool failed_ = false;
+  std::string failReason_;
+};
+
+class TIOReadContext : public TIOCodecContext {
+ public:
+  TIOReadContext(const std::string& fileName, TIOInput& input, TIEBitmap& bitmap, TIOParamsVals& params,
+                 const TIEProgressEvent& progress, void* sender, bool nativePixelFormat)
+      : TIOCodecContext(fileName, bitmap, params, progress, sender),
+        input_(input),
+        nativePixelFormat_(nativePixelFormat) {}
+
+  TIOInput& Input() { return input_; }
+  // Off in this program: readers deliver ieRGB24 or ieBW1.
+  bool NativePixelFormat() const { return nativePixelFormat_; }
+
+  // Replaces the buffer with a black image of the announced size and kind
+  // (alpha dropped) and records the size in the parameters. Throws
+  // TIOCodecError for sizes that are not positive or exceed kMaxImagePixels.
+  void AllocateImage(int width, int height, TIEPixelKind kind);
+
+ private:
+  TIOInput& input_;
+  bool nativePixelFormat_;
+};
+
+class TIOWriteContext : public TIOCodecContext {
+ public:
+  TIOWriteContext(const std::string& fileName, std::FILE* output, const std::string& outputName, TIEBitmap& bitmap,
+                  TIOParamsVals& params, const TIEProgressEvent& progress, void* sender)
+      : TIOCodecContext(fileName, bitmap, params, progress, sender), output_(output), outputName_(outputName) {}
+
+  std::FILE* Output() { return output_; }
+  const std::string& OutputName() const { return outputName_; }
+  // fwrite of the whole block; false (and Fail) on a short write.
+  bool Write(const void* data, std::size_t length);
+
+ private:
+  std::FILE* output_;
+  const std::string& outputName_;
+};
+
+// A file announcing more pixels than this is refused rather than allocated:
+// a few hostile bytes must not make the program create a terabyte buffer.
+// 2^30 pixels is a 32768 x 32768 picture, far beyond any camera.
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 30;
+
+using TIOReader = void (*)(TIOReadContext& ctx);
+using TIOWriter = void (*)(TIOWriteContext& ctx);
+
+struct TIOCodec {
+  TIOFileType fileType = TIOFileType::ioUnknown;
+  std::vector<std::string> extensions;  // lower case, with the dot
+  TIOReader reader = nullptr;
+  TIOWriter writer = nullptr;
+};
+
+}  // namespace vorn

@@ -1,0 +1,9 @@
+// The built-in formats. Adding a format: write its codec file with a
+// Register...Codec function, declare it here and call it below.
+#include "operations/io/codec_registry.h"
+
+namespace vorn {
+
+void RegisterBuiltinCodecs(TIOCodecRegistry& registry) { static_cast<void>(registry); }
+
+}  // namespace vorn

@@ -1,0 +1,170 @@
+// TIOParamsVals: the image file parameters a load fills and the next save
+// through the same TImageIO reads back.
+//
+// Plain data owned by its TImageIO; copyable so a dialog can restore it after
+// Cancel. No thread safety of its own: it belongs to the thread that owns the
+// TImageIO. A load calls ResetFileInfo() first, so the writer options
+// (JPEG quality, DCT method, smoothing, optimisation and the per-format
+// writer options) survive any sequence of loads and saves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/pixel_kind.h"
+
+namespace vorn {
+
+// One value per row of the format table; a file type is what a load read.
+enum class TIOFileType : std::uint8_t {
+  ioUnknown,
+  ioJPEG,
+  ioJP2,
+  ioJ2K,
+  ioPNG,
+  ioTIFF,
+  ioPCX,
+  ioDCX,
+  ioGIF,
+  ioWMF,
+  ioEMF,
+  ioBMP,
+  ioCUR,
+  ioICO,
+  ioTGA,
+  ioPXM,
+  ioWBMP,
+  ioAVI,
+  ioRAW,
+  ioPS,
+  ioPDF,
+};
+
+enum class TIOJPEGColorSpace : std::uint8_t { ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK, ioJPEG_RGB };
+enum class TIOJPEGDCTMethod : std::uint8_t { ioJPEG_ISLOW, ioJPEG_IFAST, ioJPEG_FLOAT };
+enum class TIOBMPVersion : std::uint8_t { ioBMP_BM3, ioBMP_BMOS2V1, ioBMP_BMOS2V2 };
+enum class TIOPNGFilter : std::uint8_t {
+  ioPNG_FILTER_NONE,
+  ioPNG_FILTER_SUB,
+  ioPNG_FILTER_UP,
+  ioPNG_FILTER_AVG,
+  ioPNG_FILTER_PAETH,
+  ioPNG_FILTER_ALL
+};
+enum class TIOTIFFCompression : std::uint8_t {
+  ioTIFF_UNCOMPRESSED,
+  ioTIFF_CCITT1D,
+  ioTIFF_G3FAX1D,
+  ioTIFF_G3FAX2D,
+  ioTIFF_G4FAX,
+  ioTIFF_LZW,
+  ioTIFF_OLDJPEG,
+  ioTIFF_JPEG,
+  ioTIFF_PACKBITS,
+  ioTIFF_ZIP,
+};
+
+// A JPEG marker segment as stored in the file: COM (0xFE) or APPn
+// (0xE0 + n), payload without the marker and length bytes.
+struct TIOMarker {
+  std::uint8_t code = 0;
+  std::vector<std::uint8_t> data;
+  friend bool operator==(const TIOMarker&, const TIOMarker&) = default;
+};
+
+inline constexpr std::uint8_t kMarkerCOM = 0xFE;
+inline constexpr std::uint8_t kMarkerAPP0 = 0xE0;
+inline constexpr std::uint8_t kMarkerAPP1 = 0xE1;
+inline constexpr std::uint8_t kMarkerAPP13 = 0xED;
+inline constexpr std::uint8_t kMarkerAPP14 = 0xEE;
+inline constexpr std::uint8_t kMarkerAPP15 = 0xEF;
+
+// EXIF information as its TIFF-structured block (what follows "Exif\0\0" in
+// an APP1 marker). Kept as bytes so that a file loaded and saved again
+// carries its EXIF unchanged, tags this program does not know included.
+struct TIOExif {
+  std::vector<std::uint8_t> data;
+  bool Empty() const { return data.empty(); }
+  friend bool operator==(const TIOExif&, const TIOExif&) = default;
+};
+
+// One IPTC-IIM dataset (record:dataset, e.g. 2:120 for the caption).
+struct TIOIptcEntry {
+  std::uint8_t record = 2;
+  std::uint8_t dataset = 0;
+  std::vector<std::uint8_t> value;
+  friend bool operator==(const TIOIptcEntry&, const TIOIptcEntry&) = default;
+};
+
+// IPTC information; `changed` is set by whoever edits the entries so that
+// the JPEG writer rebuilds the APP13 marker from them.
+struct TIOIptc {
+  std::vector<TIOIptcEntry> entries;
+  bool changed = false;
+  friend bool operator==(const TIOIptc&, const TIOIptc&) = default;
+};
+
+struct TIOParamsVals {
+  // --- file information: reset by every load, then filled from the file ---
+  std::string FileName;
+  TIOFileType FileType = TIOFileType::ioUnknown;
+  int Width = 0;  // as announced by the file
+  int Height = 0;
+  // Colour samples without alpha: 1 grey, bilevel or palette, 3 RGB, 4 CMYK.
+  int BitsPerSample = 8;
+  int SamplesPerPixel = 3;
+  int DpiX = 300;
+  int DpiY = 300;
+  // Multi-image files (TIFF, GIF, ICO, DCX): which image a load reads, and
+  // how many the file holds.
+  int ImageIndex = 0;
+  int ImageCount = 0;
+  std::vector<TIOMarker> JPEG_MarkerList;
+  TIOExif EXIF;
+  TIOIptc IPTC;
+  std::vector<std::string> Comments;
+  std::vector<std::uint8_t> ICCProfile;
+
+  // --- filled by a load of their own format, used by its writer ---
+  TIOJPEGColorSpace JPEG_ColorSpace = TIOJPEGColorSpace::ioJPEG_YCbCr;
+  bool JPEG_Progressive = false;
+  TIOBMPVersion BMP_Version = TIOBMPVersion::ioBMP_BM3;
+  bool BMP_Compression = false;  // RLE4 at 4 bits, RLE8 at 8 bits
+
+  // --- writer options: never touched by a load ---
+  int JPEG_Quality = 80;  // 1..100
+  TIOJPEGDCTMethod JPEG_DCTMethod = TIOJPEGDCTMethod::ioJPEG_ISLOW;
+  bool JPEG_OptimalHuffman = false;
+  int JPEG_Smooth = 0;  // 0..100
+  bool PNG_Interlaced = false;
+  TIOPNGFilter PNG_Filter = TIOPNGFilter::ioPNG_FILTER_NONE;
+  int PNG_Compression = 5;  // zlib level 0..9
+  TRGB Background;          // bKGD of PNG files, black by default
+
+  // Per-format options other codecs read and fill; this program never sets
+  // them, so they keep the published defaults or what the last load put.
+  TIOTIFFCompression TIFF_Compression = TIOTIFFCompression::ioTIFF_UNCOMPRESSED;
+  int TIFF_JPEGQuality = 80;
+  bool GIF_Interlaced = false;
+  bool GIF_Transparent = false;
+  TRGB GIF_TranspColor;
+  int PCX_Version = 5;
+  bool PCX_Compression = true;  // run-length encoding, the only PCX scheme
+  bool TGA_Compressed = false;
+  std::string TGA_Descriptor;
+  std::string TGA_Author;
+  double J2000_Rate = 1.0;  // 1 = lossless
+  int PS_PaperWidth = 595;  // points, A4
+  int PS_PaperHeight = 842;
+  std::string PS_Title;
+  int PDF_PaperWidth = 595;
+  int PDF_PaperHeight = 842;
+  std::string PDF_Title;
+  std::string PDF_Author;
+
+  // Back to the defaults every load starts from; writer options stay.
+  void ResetFileInfo();
+};
+
+}  // namespace vorn
