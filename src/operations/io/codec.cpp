@@ -21,18 +21,39 @@ void TIOCodecContext::Fail(const std::string& reason) {
   failReason_ = reason;
 }
 
-void TIOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
+namespace {
+
+void CheckImageSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     throw TIOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
   }
   if (std::int64_t{width} * height > kMaxImagePixels) {
     throw TIOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
   }
+}
+
+}  // namespace
+
+void TIOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
+  CheckImageSize(width, height);
   TIEBitmap& bitmap = Bitmap();
   bitmap.Allocate(width, height, kind);
   bitmap.Fill(0);
   Params().Width = width;
   Params().Height = height;
+}
+
+void TIOReadContext::AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow) {
+  CheckImageSize(width, height);
+  // Rows are at most a few bytes per pixel, so this product stays far from
+  // overflowing once the pixel count is bounded.
+  const std::int64_t claimed = bytesPerRow * height;
+  const std::int64_t available = input_.Remaining();
+  if (claimed > available && claimed - available > kTruncatedSlackBytes + 3 * available) {
+    throw TIOCodecError("the file holds " + std::to_string(available) + " bytes of pixel data but announces " +
+                        std::to_string(claimed));
+  }
+  AllocateImage(width, height, kind);
 }
 
 bool TIOWriteContext::Write(const void* data, std::size_t length) {

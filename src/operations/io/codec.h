@@ -108,6 +108,11 @@ class TIOReadContext : public TIOCodecContext {
   // (alpha dropped) and records the size in the parameters. Throws
   // TIOCodecError for sizes that are not positive or exceed kMaxImagePixels.
   void AllocateImage(int width, int height, TIEPixelKind kind);
+  // The same for uncompressed pixel data, `bytesPerRow` for each of the
+  // `height` rows, starting at the input's current position. A file holding less is read as truncated, but
+  // one claiming far more than it holds (a few bytes announcing gigabytes)
+  // is refused before anything is allocated.
+  void AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow);
 
  private:
   TIOInput& input_;
@@ -134,6 +139,10 @@ class TIOWriteContext : public TIOCodecContext {
 // a few hostile bytes must not make the program create a terabyte buffer.
 // 2^30 pixels is a 32768 x 32768 picture, far beyond any camera.
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 30;
+// How much more than its size a truncated uncompressed file may announce:
+// a file cut in half still shows its top half, a 100-byte file announcing
+// a gigabyte is refused.
+inline constexpr std::int64_t kTruncatedSlackBytes = std::int64_t{64} << 20;
 
 using TIOReader = void (*)(TIOReadContext& ctx);
 using TIOWriter = void (*)(TIOWriteContext& ctx);

@@ -4,6 +4,8 @@
 
 namespace vorn {
 
-void RegisterBuiltinCodecs(TIOCodecRegistry& registry) { static_cast<void>(registry); }
+void RegisterPnmCodec(TIOCodecRegistry& registry);
+
+void RegisterBuiltinCodecs(TIOCodecRegistry& registry) { RegisterPnmCodec(registry); }
 
 }  // namespace vorn
