@@ -1,0 +1,50 @@
+#include "shell/config_store.h"
+
+#include "shell/file_error.h"
+#include "shell/ini_file.h"
+#include "shell/shell_folders.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kLocalSection = "Info";
+constexpr std::string_view kLocalKey = "Local";
+
+// Writes to the program folder's own store, which may legitimately be
+// read-only; its value is only a record there, so a refused write is fine.
+void TryWriteConfigString(std::string_view section, std::string_view key, std::string_view value) {
+  try {
+    WriteConfigString(section, key, value);
+  } catch (const FileAccessError&) {
+  }
+}
+
+}  // namespace
+
+std::string GetConfigFile() { return GetSettingsFolder() + "main.conf"; }
+
+std::string ReadConfigString(std::string_view section, std::string_view key, std::string_view defaultValue) {
+  const IniFile store(GetConfigFile());
+  const std::string value = store.ReadString(section, key, defaultValue);
+  store.WriteString(section, key, value);
+  return value;
+}
+
+void WriteConfigString(std::string_view section, std::string_view key, std::string_view value) {
+  IniFile(GetConfigFile()).WriteString(section, key, value);
+}
+
+void SettleLocalMode() {
+  SetLocalMode(true);
+  const std::string probed = IniFile(GetConfigFile()).ReadString(kLocalSection, kLocalKey, "0");
+  TryWriteConfigString(kLocalSection, kLocalKey, probed);
+  SetLocalMode(probed == "1");
+  if (LocalMode()) {
+    TryWriteConfigString(kLocalSection, kLocalKey, "1");
+  } else {
+    WriteConfigString(kLocalSection, kLocalKey, "0");
+  }
+}
+
+}  // namespace vorn
