@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bitmap_test_util.h"
 #include "engine/engine_settings.h"
 #include "engine/work_bitmap.h"
-#include "bitmap_test_util.h"
 
 namespace vorn {
 namespace {
@@ -61,10 +61,9 @@ TEST(TIEBitmapLocation, ThresholdChoosesHeapOrTemporaryFile) {
     TIELocation expected;
   };
   const Case cases[] = {
-      {65, ieTempFile, ieHeap},      // below the threshold moves to the heap
-      {64, ieTempFile, ieTempFile},  // equal stays where it is
-      {64, ieHeap, ieHeap},
-      {63, ieHeap, ieTempFile},  // above moves to a file
+      {65, ieTempFile, ieHeap},                                // below the threshold moves to the heap
+      {64, ieTempFile, ieTempFile},                            // equal stays where it is
+      {64, ieHeap, ieHeap},         {63, ieHeap, ieTempFile},  // above moves to a file
       {0, ieTBitmap, ieTBitmap},
   };
   for (const auto& c : cases) {
@@ -213,9 +212,9 @@ TEST(TIEBitmapFill, AllMaxOnlyForMaximalValues) {
     bool allMax;
   };
   const Case cases[] = {
-      {ieGray8, 255, true},         {ieGray8, 254, false},  {ieBW1, 1, true},     {ieBW1, 0, false},
-      {ieRGB24, 0xFFFFFF, true},    {ieRGB24, 0xFFFFFE, false}, {ieGray16, 65535, true}, {ie32f, 1.0, true},
-      {ie32f, 0.5, false},          {ieRGB48, 0xFFFFFF, true},
+      {ieGray8, 255, true},      {ieGray8, 254, false},      {ieBW1, 1, true},        {ieBW1, 0, false},
+      {ieRGB24, 0xFFFFFF, true}, {ieRGB24, 0xFFFFFE, false}, {ieGray16, 65535, true}, {ie32f, 1.0, true},
+      {ie32f, 0.5, false},       {ieRGB48, 0xFFFFFF, true},
   };
   for (const auto& c : cases) {
     TIEBitmap bitmap;

@@ -92,7 +92,8 @@ TEST(NearestCopy, ProgressIsTruncatedRowFraction) {
   TIEBitmap source, dest;
   AllocateOnHeap(source, 2, 2, ieRGB24);
   std::vector<int> reports;
-  ResampleInto(source, dest, 2, 3, rfNone, [&](void*, int per) { reports.push_back(per); }, nullptr);
+  ResampleInto(
+      source, dest, 2, 3, rfNone, [&](void*, int per) { reports.push_back(per); }, nullptr);
   // s = double(100 / 3.5) = 28.57...
   EXPECT_EQ(reports, (std::vector<int>{0, 28, 57}));
 }
@@ -107,7 +108,9 @@ TEST_P(Projection, ThinLinesSurviveHalving) {
   for (int lineAt = 0; lineAt < 9; ++lineAt) {
     TIEBitmap source, dest;
     AllocateOnHeap(source, 10, 10, ieRGB24);
-    test::PaintRGB(source, [&](int x, int) { return x == lineAt ? TRGB{line, line, line} : TRGB{background, background, background}; });
+    test::PaintRGB(source, [&](int x, int) {
+      return x == lineAt ? TRGB{line, line, line} : TRGB{background, background, background};
+    });
     ASSERT_TRUE(ResampleInto(source, dest, 5, 5, blackOnWhite ? rfProjectBW : rfProjectWB, nullptr, nullptr));
     int inked = 0;
     for (int x = 0; x < 5; ++x) inked += test::PixelRGB(dest, x, 2).r == line;

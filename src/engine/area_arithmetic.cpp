@@ -1,0 +1,48 @@
+#include "engine/area_arithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorn {
+namespace {
+
+long double NearWeight(long double a) { return a * a * a - 2 * a * a + 1; }
+long double FarWeight(long double a) { return -a * a * a + 5 * a * a - 8 * a + 4; }
+
+}  // namespace
+
+AreaMode AreaModeFor(double sx, double sy) {
+  if (sx < 1.0) return sy < 1.0 ? AreaMode::Both : AreaMode::Horizontal;
+  return sy < 1.0 ? AreaMode::Vertical : AreaMode::AverageOnly;
+}
+
+std::vector<double> BuildSegmentTable(int sw, int dw, double sx) {
+  std::vector<double> table(static_cast<size_t>(sw) + static_cast<size_t>(dw));
+  double covered = 0.0;
+  double destBoundary = sx;
+  double sourceBoundary = 1.0;
+  for (double& width : table) {
+    double end;
+    if (static_cast<long double>(sourceBoundary) + kBoundarySlack >= destBoundary) {
+      end = destBoundary;
+      destBoundary = static_cast<double>(static_cast<long double>(destBoundary) + sx);
+    } else {
+      end = sourceBoundary;
+      sourceBoundary += 1.0;
+    }
+    width = static_cast<double>(static_cast<long double>(end) - covered);
+    covered = end;
+  }
+  return table;
+}
+
+double Cubic(double p0, double p1, double p2, double p3, double t) {
+  const long double x = t;
+  auto v = static_cast<double>(p1 * NearWeight(std::fabs(x)));
+  v = static_cast<double>(v + p2 * NearWeight(std::fabs(x - 1)));
+  v = static_cast<double>(v + p3 * FarWeight(std::fabs(x - 2)));
+  v = static_cast<double>(v + p0 * FarWeight(std::fabs(x + 1)));
+  return std::clamp(v, 0.0, 255.0);
+}
+
+}  // namespace vorn

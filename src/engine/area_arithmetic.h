@@ -1,0 +1,39 @@
+// Arithmetic of the area bilinear and bicubic path shared by its plain and
+// fast forms: the horizontal segment table, the boundary tolerance and the
+// clamped cubic. Pure functions.
+#pragma once
+
+#include <vector>
+
+namespace vorn {
+
+// A boundary closer than this to the next one is taken as reached, so a
+// destination edge that lies a rounding error past a source edge does not
+// open a segment of its own.
+constexpr long double kBoundarySlack = 0.0001L;
+
+// How the area path interpolates inside a source pixel, from the ratios of
+// source to destination pixels (sx, sy).
+enum class AreaMode { Both = 0, Horizontal = 1, Vertical = 2, AverageOnly = 3 };
+AreaMode AreaModeFor(double sx, double sy);
+
+// The widths of the sw + dw overlaps of source and destination columns, in
+// walking order.
+std::vector<double> BuildSegmentTable(int sw, int dw, double sx);
+
+// Does the step starting in source pixel `t` end at the destination
+// boundary that follows `lastBoundary`?
+inline bool EndsAtDestination(int t, double lastBoundary, double ratio) {
+  return static_cast<long double>(t) + 1 + kBoundarySlack >= static_cast<long double>(lastBoundary) + ratio;
+}
+
+// Cubic convolution (a = -1) through p0..p3 at positions -1..2, evaluated
+// at t, each partial sum rounded to a double, clamped to 0..255.
+double Cubic(double p0, double p1, double p2, double p3, double t);
+
+// Neighbour indices with the edge rules of the area path.
+inline int PreviousIndex(int t) { return t == 0 ? t : t - 1; }
+inline int NextIndex(int t, int length) { return t == length - 1 ? t : t + 1; }
+inline int AfterNextIndex(int t, int length) { return t + 1 >= length - 1 ? NextIndex(t, length) : t + 2; }
+
+}  // namespace vorn

@@ -1,0 +1,71 @@
+#include "engine/contributors.h"
+
+#include <cmath>
+
+namespace vorn {
+namespace {
+
+int MirrorIndex(long long j, int sourceLength) {
+  if (j < 0) return static_cast<int>(-j);
+  if (j >= sourceLength) return static_cast<int>(2LL * sourceLength - j - 1);
+  return static_cast<int>(j);
+}
+
+// Half-to-even rounding, the mode the FPU is left in.
+int RoundWeight(long double value) { return static_cast<int>(std::nearbyint(value)); }
+
+void Append(ContributorLists& lists, long long j, int weight, int sourceLength) {
+  if (weight != 0) lists.pairs.push_back({MirrorIndex(j, sourceLength), weight});
+}
+
+// Enlarging or same size: the kernel at its own width.
+void AddEnlargingList(ContributorLists& lists, double center, const KernelFilter& filter, int sourceLength) {
+  const auto first = static_cast<long long>(std::floor(static_cast<long double>(center) - filter.support));
+  const auto last = static_cast<long long>(std::ceil(static_cast<long double>(center) + filter.support));
+  for (long long j = first; j <= last; ++j) {
+    const auto x = static_cast<double>(static_cast<long double>(center) - j);
+    Append(lists, j, RoundWeight(static_cast<long double>(filter.weight(x)) * kWeightScale), sourceLength);
+  }
+}
+
+// Shrinking: the kernel stretched by 1 / scale so that it low-passes.
+void AddShrinkingList(ContributorLists& lists, double center, double width, double fscale, const KernelFilter& filter,
+                      int sourceLength) {
+  const auto first = static_cast<long long>(std::floor(static_cast<long double>(center) - width));
+  const auto last = static_cast<long long>(std::ceil(static_cast<long double>(center) + width));
+  for (long long j = first; j <= last; ++j) {
+    const auto x = static_cast<double>((static_cast<long double>(center) - j) / fscale);
+    const long double scaled = static_cast<long double>(filter.weight(x)) * kWeightScale / fscale;
+    Append(lists, j, RoundWeight(scaled), sourceLength);
+  }
+}
+
+}  // namespace
+
+double KernelScale(int sourceLength, int destLength) {
+  if (sourceLength == 1 || destLength == 1) {
+    return static_cast<double>(static_cast<long double>(destLength) / sourceLength);
+  }
+  return static_cast<double>(static_cast<long double>(destLength - 1) / (sourceLength - 1));
+}
+
+ContributorLists BuildContributors(int sourceLength, int destLength, const KernelFilter& filter) {
+  ContributorLists lists;
+  lists.first.reserve(static_cast<size_t>(destLength) + 1);
+  const double scale = KernelScale(sourceLength, destLength);
+  const auto width = static_cast<double>(static_cast<long double>(filter.support) / scale);
+  const auto fscale = static_cast<double>(1.0L / scale);
+  for (int i = 0; i < destLength; ++i) {
+    lists.first.push_back(static_cast<int>(lists.pairs.size()));
+    const auto center = static_cast<double>(static_cast<long double>(i) / scale);
+    if (scale < 1.0) {
+      AddShrinkingList(lists, center, width, fscale, filter, sourceLength);
+    } else {
+      AddEnlargingList(lists, center, filter, sourceLength);
+    }
+  }
+  lists.first.push_back(static_cast<int>(lists.pairs.size()));
+  return lists;
+}
+
+}  // namespace vorn

@@ -1,0 +1,20 @@
+// Per-pixel integer arithmetic of the kernel resampler, shared by the plain
+// passes and the fast ones so both resolve a total in exactly one way.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vorn {
+
+// A channel total over a weight total, truncated toward zero. A list whose
+// weights cancel out (or that has none) falls back to the total at the
+// weight scale, read as unsigned: a negative total then saturates to white.
+inline std::uint8_t ResolveChannel(int total, int weightTotal) {
+  const int value = weightTotal != 0 ? total / weightTotal : static_cast<int>(static_cast<std::uint32_t>(total) >> 8);
+  return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+inline int ClampIndex(int index, int length) { return std::clamp(index, 0, length - 1); }
+
+}  // namespace vorn
