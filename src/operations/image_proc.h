@@ -7,6 +7,7 @@
 
 #include "engine/ie_bitmap.h"
 #include "engine/resample.h"
+#include "operations/geometry_ops.h"
 
 namespace vorn {
 
@@ -29,7 +30,33 @@ class TImageProc {
   // The same computation into `destination`, leaving the image untouched.
   void ResampleInto(TIEBitmap& destination, int width, int height, TResampleFilter filter);
 
+  // Colour edits (ieRGB24; Negative also ieBW1). Other kinds stay as they are.
+  void ConvertToGray();
+  void Negative();
+  void HistAutoEqualize();
+  void WhiteBalance_AutoWhite();
+  void AdjustGainOffset();
+
+  // Unsharp mask (ieRGB24): `intensity` / 10 is the strength, `neighbourhood`
+  // the size of the block whose mean is subtracted.
+  void Sharpen(int intensity, int neighbourhood);
+  // Gaussian blur (ieRGB24, ieGray8); nothing happens unless radius > 0.
+  void Blur(double radius);
+
+  void Flip(TFlipDirection direction);
+  // Counterclockwise by `angle` degrees; `background` fills the corners a
+  // turn by a non-right angle uncovers (the main window passes white).
+  // Throws std::invalid_argument for a non-finite angle.
+  void Rotate(double angle, TRGB background);
+
  private:
+  // Runs `operation` on the image, then tells the view.
+  template <typename Operation>
+  void Apply(Operation operation) {
+    if (image_ == nullptr) return;
+    operation(*image_);
+    NotifyChanged();
+  }
   void NotifyChanged() const {
     if (OnChanged) OnChanged();
   }

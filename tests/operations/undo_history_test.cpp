@@ -1,0 +1,204 @@
+#include "operations/undo_history.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bitmap_test_util.h"
+#include "operations/io/image_io.h"
+#include "operations/io/io_error.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AllocateOnHeap;
+using test::PaintRGB;
+using test::PixelRGB;
+
+// What the image looks like: its size and every pixel as 0xRRGGBB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<int> pixels;
+  bool operator==(const Picture&) const = default;
+};
+
+Picture Snapshot(TIEBitmap& bitmap) {
+  Picture picture{bitmap.Width(), bitmap.Height(), {}};
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const TRGB c = PixelRGB(bitmap, x, y);
+      picture.pixels.push_back(c.r << 16 | c.g << 8 | c.b);
+    }
+  }
+  return picture;
+}
+
+std::ostream& operator<<(std::ostream& out, const Picture& picture) {
+  out << picture.width << "x" << picture.height << " {";
+  for (const int pixel : picture.pixels) out << std::hex << pixel << std::dec << " ";
+  return out << "}";
+}
+
+// The document side of the history: an image, its reader/writer, and the
+// edits as the editing commands run them (snapshot first, then change).
+class UndoHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    Open();
+  }
+
+  std::string TempRoot() const { return temp_.path().toStdString() + "/instance/"; }
+
+  void Open() {
+    AllocateOnHeap(image_, 5, 3, ieRGB24);
+    PaintRGB(image_, [](int x, int y) { return TRGB{std::uint8_t(10 * x), std::uint8_t(40 * y), std::uint8_t(200)}; });
+    history_.Start(TempRoot());
+    history_.TakeSnapshot();
+    opened_ = Snapshot(image_);
+  }
+
+  void Edit(const std::function<TRGB(TRGB)>& change) {
+    history_.TakeSnapshot();
+    Picture before = Snapshot(image_);
+    PaintRGB(image_, [&](int x, int y) {
+      const int pixel = before.pixels[static_cast<std::size_t>(y * before.width + x)];
+      return change(TRGB{std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16)});
+    });
+  }
+  void Negative() {
+    Edit([](TRGB c) { return TRGB{std::uint8_t(255 - c.b), std::uint8_t(255 - c.g), std::uint8_t(255 - c.r)}; });
+  }
+  void Sharpen() {
+    Edit([](TRGB c) { return TRGB{std::uint8_t(c.b / 2), c.g, std::uint8_t(c.r / 2 + 1)}; });
+  }
+  void BlackAndWhite() {
+    Edit([](TRGB c) {
+      const auto grey = std::uint8_t((c.r * 21 + c.g * 71 + c.b * 8) / 100);
+      return TRGB{grey, grey, grey};
+    });
+  }
+  void Mirror() {
+    history_.TakeSnapshot();
+    const Picture before = Snapshot(image_);
+    PaintRGB(image_, [&](int x, int y) {
+      const int pixel = before.pixels[static_cast<std::size_t>(y * before.width + before.width - 1 - x)];
+      return TRGB{std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16)};
+    });
+  }
+  // A resize takes no snapshot.
+  void Resize() {
+    AllocateOnHeap(image_, 2, 2, ieRGB24);
+    PaintRGB(image_, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), 99}; });
+  }
+
+  QTemporaryDir temp_;
+  TIEBitmap image_;
+  TImageIO io_{&image_};
+  UndoHistory history_{io_};
+  Picture opened_;
+};
+
+TEST_F(UndoHistoryTest, OpeningWritesSnapshotZeroInANewFolder) {
+  EXPECT_EQ(history_.Counter(), 1);
+  EXPECT_EQ(fs::path(history_.Folder()).parent_path().parent_path().string() + "/", TempRoot());
+  EXPECT_EQ(history_.SnapshotFileName(0), history_.Folder() + "0.bmp");
+  EXPECT_TRUE(fs::exists(history_.SnapshotFileName(0)));
+}
+
+TEST_F(UndoHistoryTest, UndoStraightAfterOpening) {
+  ASSERT_TRUE(history_.UndoStep());
+  EXPECT_EQ(history_.Counter(), 0);
+  EXPECT_TRUE(fs::exists(history_.SnapshotFileName(1)));
+  EXPECT_EQ(Snapshot(image_), opened_);
+
+  EXPECT_FALSE(history_.UndoStep());
+  EXPECT_EQ(history_.Counter(), 0);
+
+  ASSERT_TRUE(history_.RedoStep());
+  EXPECT_EQ(history_.Counter(), 1);
+  EXPECT_EQ(Snapshot(image_), opened_);
+}
+
+TEST_F(UndoHistoryTest, UndoAndRedoOfOneEdit) {
+  Negative();
+  const Picture negative = Snapshot(image_);
+  ASSERT_TRUE(history_.UndoStep());
+  EXPECT_EQ(Snapshot(image_), opened_);
+  ASSERT_TRUE(history_.RedoStep());
+  EXPECT_EQ(Snapshot(image_), negative);
+  EXPECT_FALSE(history_.RedoStep());
+  EXPECT_EQ(history_.Counter(), 2);
+}
+
+TEST_F(UndoHistoryTest, UndoAfterAResizeSkipsTheUnrecordedState) {
+  Sharpen();
+  Resize();
+  const Picture resized = Snapshot(image_);
+  ASSERT_TRUE(history_.UndoStep());
+  EXPECT_EQ(Snapshot(image_), opened_) << "the sharpened image before the resize was never stored";
+  ASSERT_TRUE(history_.RedoStep());
+  EXPECT_EQ(Snapshot(image_), resized);
+}
+
+TEST_F(UndoHistoryTest, RedoAfterANewEditReachesTheAbandonedLine) {
+  Negative();
+  Mirror();
+  const Picture mirroredNegative = Snapshot(image_);
+  ASSERT_TRUE(history_.UndoStep());
+  ASSERT_TRUE(history_.UndoStep());
+  BlackAndWhite();
+  EXPECT_EQ(history_.Counter(), 2);
+  ASSERT_TRUE(history_.RedoStep());
+  EXPECT_EQ(history_.Counter(), 3);
+  EXPECT_EQ(Snapshot(image_), mirroredNegative);
+}
+
+TEST_F(UndoHistoryTest, ASnapshotThatCannotBeCreatedLeavesTheCounter) {
+  fs::remove_all(history_.Folder());
+  EXPECT_THROW(history_.TakeSnapshot(), EIOFileError);
+  EXPECT_EQ(history_.Counter(), 1);
+  EXPECT_THROW(history_.UndoStep(), EIOFileError);
+  EXPECT_EQ(history_.Counter(), 1);
+}
+
+TEST_F(UndoHistoryTest, ANewHistoryFolderIsAlwaysOneThatDidNotExist) {
+  std::vector<int> draws = {7, 7, 7, 12};
+  UndoHistory history(io_, [&] {
+    const int number = draws.front();
+    draws.erase(draws.begin());
+    return number;
+  });
+  fs::create_directories(TempRoot() + "7");
+  history.Start(TempRoot());
+  EXPECT_EQ(history.Folder(), TempRoot() + "12/");
+  EXPECT_EQ(history.Counter(), 0);
+
+  UndoHistory never(io_, [] { return 7; });
+  EXPECT_THROW(never.Start(TempRoot()), EIOFileError);
+  EXPECT_TRUE(never.Folder().empty());
+}
+
+TEST_F(UndoHistoryTest, TheCounterStopsAt65535InsteadOfWrapping) {
+  // Redo walks the counter up over snapshots that exist, so hard links to
+  // snapshot 0 bring it to the top without writing 65535 images.
+  for (int n = 1; n < UndoHistory::kMaxCounter; ++n) {
+    fs::create_hard_link(history_.SnapshotFileName(0), history_.SnapshotFileName(n + 1));
+  }
+  ASSERT_TRUE(history_.UndoStep());
+  while (history_.RedoStep()) {
+  }
+  ASSERT_EQ(history_.Counter(), UndoHistory::kMaxCounter);
+  EXPECT_THROW(history_.TakeSnapshot(), UndoHistoryFullError);
+  EXPECT_EQ(history_.Counter(), UndoHistory::kMaxCounter);
+  EXPECT_TRUE(history_.UndoStep());
+  EXPECT_EQ(history_.Counter(), UndoHistory::kMaxCounter - 1);
+}
+
+}  // namespace
+}  // namespace vorn
