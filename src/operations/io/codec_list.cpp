@@ -4,8 +4,12 @@
 
 namespace vorn {
 
+void RegisterBmpCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
 
-void RegisterBuiltinCodecs(TIOCodecRegistry& registry) { RegisterPnmCodec(registry); }
+void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
+  RegisterBmpCodec(registry);
+  RegisterPnmCodec(registry);
+}
 
 }  // namespace vorn

@@ -1,0 +1,30 @@
+// Little-endian integers in file headers: reading them from a byte block
+// and appending them to one. Pure functions; the caller checks that the
+// block holds the bytes it asks for.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vorn {
+
+inline std::uint16_t GetLE16(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+inline std::uint32_t GetLE32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+inline void PutLE16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+inline void PutLE32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  PutLE16(out, value & 0xFFFF);
+  PutLE16(out, value >> 16);
+}
+
+}  // namespace vorn
