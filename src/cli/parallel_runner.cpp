@@ -1,0 +1,26 @@
+#include "cli/parallel_runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace vorn::cli {
+
+int RunInParallel(int count, int threads, const std::function<bool(int index)>& job) {
+  std::atomic<int> next{0};
+  std::atomic<int> failures{0};
+  auto worker = [&] {
+    for (int i = next++; i < count; i = next++) {
+      if (!job(i)) ++failures;
+    }
+  };
+  const int workers = std::clamp(threads, 1, std::max(count, 1));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < workers; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& thread : pool) thread.join();
+  return failures.load();
+}
+
+}  // namespace vorn::cli
