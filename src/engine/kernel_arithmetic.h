@@ -18,3 +18,18 @@ inline std::uint8_t ResolveChannel(int total, int weightTotal) {
 inline int ClampIndex(int index, int length) { return std::clamp(index, 0, length - 1); }
 
 }  // namespace vorn
+
+namespace vorn {
+
+// Bytes [first, end) of one vertical output row, one at a time: the tail the
+// vector loops leave, and whole rows whose total needs the integer division.
+inline void VerticalBytes(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
+                          std::uint8_t* out, int first, int end) {
+  for (int x = first; x < end; ++x) {
+    int sum = 0;
+    for (int t = 0; t < taps; ++t) sum += weights[t] * rows[t][x];
+    out[x] = ResolveChannel(sum, weightTotal);
+  }
+}
+
+}  // namespace vorn

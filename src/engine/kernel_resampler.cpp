@@ -1,29 +1,168 @@
-#include "engine/reference_paths.h"
+// The kernel resampler as it runs: lists prepared once per axis, the
+// vertical pass walked row by row (each destination row reads the
+// intermediate rows of its list), vector loops chosen for the processor,
+// and rows split over the engine's threads. Same bytes and the same
+// progress values as the plain loops.
+#include <algorithm>
+#include <vector>
+
+#include "engine/kernel_pixel_formats.h"
+#include "engine/kernel_rows.h"
+#include "engine/progress_sequence.h"
 #include "engine/resample_paths.h"
+#include "engine/row_access.h"
+#include "engine/row_bands.h"
+#include "engine/work_bitmap.h"
 
 namespace vorn {
+namespace {
+
+// Per variant: how a source row becomes samples for the horizontal loop,
+// and how a vertical result reaches the destination row.
+struct ColourRows {
+  using Pixels = ColourPixels;
+  static int ScratchBytes(int sw, int) { return 4 * sw; }
+  static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
+                     const KernelRowKernels& kernels) {
+    for (int x = 0; x < sw; ++x) {
+      scratch[4 * x] = src[3 * x];
+      scratch[4 * x + 1] = src[3 * x + 1];
+      scratch[4 * x + 2] = src[3 * x + 2];
+      scratch[4 * x + 3] = 0;
+    }
+    kernels.horizontal3(scratch, out, axis);
+  }
+  static constexpr bool kWritesDirectly = true;
+  static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
+};
+
+struct OneBitRows {
+  using Pixels = OneBitPixels;
+  static int ScratchBytes(int sw, int dw) { return std::max(sw, dw); }
+  static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
+                     const KernelRowKernels& kernels) {
+    for (int x = 0; x < sw; ++x) scratch[x] = static_cast<std::uint8_t>(OneBitPixels::Sample(src, x, 0));
+    kernels.horizontal1(scratch, out, axis);
+  }
+  static constexpr bool kWritesDirectly = false;
+  static void Spread(const std::uint8_t* grey, std::uint8_t* out, int dw) {
+    for (int x = 0; x < dw; ++x) OneBitPixels::Write(out, x, grey + x);
+  }
+};
+
+struct ByteRows {
+  using Pixels = BytePixels;
+  static int ScratchBytes(int, int) { return 0; }
+  static void Across(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, int, const KernelAxis& axis,
+                     const KernelRowKernels& kernels) {
+    kernels.horizontal1(src, out, axis);
+  }
+  static constexpr bool kWritesDirectly = true;
+  static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
+};
+
+struct Pass {
+  TIEBitmap& source;
+  TIEBitmap& dest;
+  TIEWorkBitmap& work;
+  const KernelFilter& kernel;
+  const KernelRowKernels& kernels;
+  const TIEProgressEvent& progress;
+  void* sender;
+  double step;
+};
+
+template <class Rows>
+void HorizontalPass(Pass& p) {
+  const int sw = p.source.Width(), sh = p.source.Height(), dw = p.dest.Width();
+  const KernelAxis axis = PrepareKernelAxis(BuildContributors(sw, dw, p.kernel), sw);
+  RowAccessScope readOnly(p.source, ieRowRead);
+  RowAccess source(p.source);
+  const int threads = source.Shareable()
+                          ? ThreadsForRows(sh, static_cast<long long>(axis.count) * axis.taps * Rows::Pixels::kChannels)
+                          : 1;
+  ProgressSequence sequence(p.progress, p.sender);
+  RunRowBands(
+      sh, threads,
+      [&](int first, int end) {
+        std::vector<std::uint8_t> scratch(static_cast<size_t>(Rows::ScratchBytes(sw, dw)));
+        for (int k = first; k < end; ++k)
+          Rows::Across(source.Row(k), scratch.data(), p.work.Row(k), sw, axis, p.kernels);
+      },
+      [&](int finished) { sequence.ReportUpTo(finished, [&](int k) { return ProgressValue(k + 1, p.step); }); });
+}
+
+template <class Rows>
+void VerticalPass(Pass& p) {
+  const int sh = p.source.Height(), dw = p.dest.Width(), dh = p.dest.Height();
+  const KernelAxis axis = PrepareKernelAxis(BuildContributors(sh, dh, p.kernel), sh);
+  const int bytes = dw * Rows::Pixels::kChannels;
+  RowAccessScope writeOnly(p.dest, ieRowWrite);
+  RowAccess dest(p.dest);
+  const int threads = dest.Shareable() ? ThreadsForRows(dh, static_cast<long long>(bytes) * axis.taps) : 1;
+  ProgressSequence sequence(p.progress, p.sender);
+  RunRowBands(
+      dh, threads,
+      [&](int first, int end) {
+        std::vector<const std::uint8_t*> rows(static_cast<size_t>(axis.taps));
+        std::vector<std::uint8_t> grey(Rows::kWritesDirectly ? 0 : static_cast<size_t>(dw));
+        for (int y = first; y < end; ++y) {
+          const size_t base = static_cast<size_t>(y) * static_cast<size_t>(axis.taps);
+          const int taps = axis.length[static_cast<size_t>(y)];
+          for (int t = 0; t < taps; ++t)
+            rows[static_cast<size_t>(t)] = p.work.Row(axis.index[base + static_cast<size_t>(t)]);
+          std::uint8_t* out = dest.Row(y);
+          std::uint8_t* target = Rows::kWritesDirectly ? out : grey.data();
+          p.kernels.vertical(rows.data(), axis.weight.data() + base, taps, axis.weightTotal[static_cast<size_t>(y)],
+                             axis.reciprocal[static_cast<size_t>(y)], target, bytes);
+          if (!Rows::kWritesDirectly) Rows::Spread(grey.data(), out, dw);
+        }
+      },
+      [&](int finished) {
+        // The plain loop reports after each destination column; these are the
+        // same values, paced by the rows done.
+        const int columns = static_cast<int>(static_cast<long long>(finished) * dw / dh);
+        sequence.ReportUpTo(columns, [&](int x) { return ProgressValue(sh + x + 1, p.step); });
+      });
+  dest.Flush();
+}
+
+template <class Rows>
+void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter, const TIEProgressEvent& progress,
+                        void* sender) {
+  const int sw = source.Width(), sh = source.Height();
+  const int dw = dest.Width(), dh = dest.Height();
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  if (sw == 1 && sh == 1) {
+    FillWithOnlyPixel<typename Rows::Pixels>(source, dest);
+    return;
+  }
+  TIEWorkBitmap work(dw, sh, 8 * Rows::Pixels::kChannels);
+  Pass pass{source,
+            dest,
+            work,
+            KernelFilterFor(filter),
+            KernelRowsFor(ActiveSimdLevel()),
+            progress,
+            sender,
+            ProgressStep(static_cast<long double>(sh) + dw)};
+  HorizontalPass<Rows>(pass);
+  VerticalPass<Rows>(pass);
+}
+
+}  // namespace
 
 void KernelResample24(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter, const TIEProgressEvent& progress,
                       void* sender) {
-  KernelResamplePlain24(source, dest, filter, progress, sender);
+  KernelResampleFast<ColourRows>(source, dest, filter, progress, sender);
 }
 
 void KernelResampleBW1(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter) {
-  KernelResamplePlainBW1(source, dest, filter);
+  KernelResampleFast<OneBitRows>(source, dest, filter, nullptr, nullptr);
 }
 
 void KernelResample8(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter) {
-  KernelResamplePlain8(source, dest, filter);
-}
-
-void FastLinear24(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& progress, void* sender) {
-  FastLinearPlain24(source, dest, progress, sender);
-}
-
-void FastLinear8(TIEBitmap& source, TIEBitmap& dest) { FastLinearPlain8(source, dest); }
-
-void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEProgressEvent& progress, void* sender) {
-  AreaResamplePlain24(source, dest, bicubic, progress, sender);
+  KernelResampleFast<ByteRows>(source, dest, filter, nullptr, nullptr);
 }
 
 }  // namespace vorn

@@ -10,23 +10,6 @@
 namespace vorn {
 namespace {
 
-template <class Pixels>
-using Channels = std::array<std::uint8_t, Pixels::kChannels>;
-
-// A 1 x 1 source has nothing to interpolate: every destination pixel is it.
-template <class Pixels>
-void FillWithOnlyPixel(TIEBitmap& source, TIEBitmap& dest) {
-  Channels<Pixels> pixel;
-  const std::uint8_t* src = source.Row(0);
-  for (int c = 0; c < Pixels::kChannels; ++c) pixel[c] = static_cast<std::uint8_t>(Pixels::Sample(src, 0, c));
-  RowAccessScope writeOnly(dest, ieRowWrite);
-  for (int y = 0; y < dest.Height(); ++y) {
-    std::uint8_t* out = dest.Row(y);
-    for (int x = 0; x < dest.Width(); ++x) Pixels::Write(out, x, pixel.data());
-  }
-  dest.FlushRows();
-}
-
 // Accumulates one list over samples read by `sample(index, channel)`.
 template <int kChannels, typename Sample>
 std::array<std::uint8_t, kChannels> Accumulate(std::span<const Contributor> list, int length, Sample sample) {

@@ -1,0 +1,62 @@
+#include "engine/kernel_axis.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/kernel_arithmetic.h"
+
+namespace vorn {
+namespace {
+
+constexpr int kTapGroup = 4;
+
+int PaddedTaps(const ContributorLists& lists) {
+  size_t longest = 0;
+  for (int i = 0; i < lists.Count(); ++i) longest = std::max(longest, lists.List(i).size());
+  const int taps = static_cast<int>(longest);
+  return std::max(kTapGroup, (taps + kTapGroup - 1) / kTapGroup * kTapGroup);
+}
+
+}  // namespace
+
+float ExactReciprocal(int weightTotal, int weightMass) {
+  if (weightTotal < 1 || weightTotal > kMaxFloatDivisor || weightMass > kMaxFloatWeightMass) return 0.0f;
+  return 1.0f / static_cast<float>(weightTotal);
+}
+
+KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
+  KernelAxis axis;
+  axis.count = lists.Count();
+  axis.taps = PaddedTaps(lists);
+  const size_t cells = static_cast<size_t>(axis.count) * static_cast<size_t>(axis.taps);
+  axis.index.assign(cells, 0);
+  axis.weight.assign(cells, 0);
+  axis.weightPair.assign(cells / 2, 0);
+  axis.length.resize(static_cast<size_t>(axis.count));
+  axis.weightTotal.resize(static_cast<size_t>(axis.count));
+  axis.reciprocal.resize(static_cast<size_t>(axis.count));
+  for (int i = 0; i < axis.count; ++i) {
+    const auto list = lists.List(i);
+    const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
+    int total = 0, mass = 0, lastIndex = 0;
+    for (size_t t = 0; t < list.size(); ++t) {
+      lastIndex = ClampIndex(list[t].index, sourceLength);
+      axis.index[base + t] = lastIndex;
+      axis.weight[base + t] = static_cast<std::int16_t>(list[t].weight);
+      total += list[t].weight;
+      mass += std::abs(list[t].weight);
+    }
+    for (size_t t = list.size(); t < static_cast<size_t>(axis.taps); ++t) axis.index[base + t] = lastIndex;
+    for (size_t t = 0; t < static_cast<size_t>(axis.taps); t += 2) {
+      axis.weightPair[(base + t) / 2] =
+          static_cast<std::uint16_t>(axis.weight[base + t]) |
+          static_cast<std::uint32_t>(static_cast<std::uint16_t>(axis.weight[base + t + 1])) << 16;
+    }
+    axis.length[static_cast<size_t>(i)] = static_cast<int>(list.size());
+    axis.weightTotal[static_cast<size_t>(i)] = total;
+    axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
+  }
+  return axis;
+}
+
+}  // namespace vorn

@@ -1,0 +1,53 @@
+// Contributor lists laid out for the fast kernel passes: every list padded
+// to the same number of taps (zero weights, which change no total), indices
+// already clamped, weights paired for 16-bit multiply-add, and for each
+// destination index the weight total with the reciprocal that lets a float
+// multiply stand in for the integer division. Built once per axis; read-only
+// afterwards, so any number of threads may share it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/contributors.h"
+
+namespace vorn {
+
+// Added before truncating total x (1 / weight total) in single precision:
+// larger than the product's rounding error below 256, smaller than the gap
+// 1 / weight total that separates a quotient from the next integer, so the
+// truncated result equals the integer division's wherever it is used.
+constexpr float kResolveBias = 1.0f / 8192;
+// The largest weight total and the largest sum of weight magnitudes for
+// which that holds (totals then stay below 2^24, exact in a float).
+constexpr int kMaxFloatDivisor = 4096;
+constexpr int kMaxFloatWeightMass = 65535;
+
+struct KernelAxis {
+  int count = 0;                          // destination indices
+  int taps = 0;                           // per index, a multiple of 4
+  std::vector<std::int32_t> index;        // count x taps, clamped to the source
+  std::vector<std::int16_t> weight;       // count x taps
+  std::vector<std::uint32_t> weightPair;  // count x taps / 2: weight 2k low, 2k + 1 high
+  std::vector<std::int32_t> length;       // real taps per index (before padding)
+  std::vector<std::int32_t> weightTotal;  // per index
+  std::vector<float> reciprocal;          // per index; 0 where the division must stay integer
+};
+
+KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength);
+
+// 1 / weightTotal when a float multiply gives the integer division's result
+// for every total these weights can produce, else 0.
+float ExactReciprocal(int weightTotal, int weightMass);
+
+}  // namespace vorn
+
+namespace vorn {
+
+// What the vector loops compute per channel where the reciprocal is not 0,
+// written out once in scalar form so that its exactness can be checked.
+inline int FloatQuotient(int total, float reciprocal) {
+  return static_cast<int>(static_cast<float>(total) * reciprocal + kResolveBias);
+}
+
+}  // namespace vorn

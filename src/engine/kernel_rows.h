@@ -1,0 +1,40 @@
+// The inner loops of the fast kernel passes, in one version per instruction
+// set. The best one the processor supports is chosen at run time, so one
+// binary runs on any x86-64; every version gives the same bytes as the
+// plain loops. Stateless; safe from any thread.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/kernel_axis.h"
+
+namespace vorn {
+
+enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
+
+struct KernelRowKernels {
+  // One row across: `widened` holds the source row as 4-byte pixels (blue,
+  // green, red, 0); `out` receives axis.count 3-byte pixels.
+  void (*horizontal3)(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis);
+  // One row across for single-channel samples.
+  void (*horizontal1)(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis);
+  // One row down: byte i of `out` combines byte i of rows[0..taps) with
+  // weights[0..taps); `reciprocal` as in KernelAxis.
+  void (*vertical)(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
+                   float reciprocal, std::uint8_t* out, int bytes);
+};
+
+// The best level this processor runs, capped by SetSimdLevelCap.
+SimdLevel ActiveSimdLevel();
+// Lets tests and benchmarks run the lower levels; the default cap is Avx2.
+void SetSimdLevelCap(SimdLevel cap);
+SimdLevel SupportedSimdLevel();
+
+const KernelRowKernels& KernelRowsFor(SimdLevel level);
+
+// Versions per level, defined in their own files.
+const KernelRowKernels& ScalarKernelRows();
+const KernelRowKernels& Sse41KernelRows();
+const KernelRowKernels& Avx2KernelRows();
+
+}  // namespace vorn

@@ -1,0 +1,122 @@
+// AVX2 versions of the kernel row loops. Compiled for AVX2 function by
+// function, and only called when the processor has it.
+#include <immintrin.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/kernel_arithmetic.h"
+#include "engine/kernel_rows.h"
+
+#define VORN_AVX2 __attribute__((target("avx2")))
+
+namespace vorn {
+namespace {
+
+VORN_AVX2 inline __m128i LoadPixel(const std::uint8_t* widened, int index) {
+  std::int32_t v;
+  std::memcpy(&v, widened + 4 * index, 4);
+  return _mm_cvtsi32_si128(v);
+}
+
+VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
+  const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(totals), reciprocal);
+  return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(kResolveBias)));
+}
+
+VORN_AVX2 void StorePixel(__m128i totals, int i, const KernelAxis& axis, std::uint8_t* out) {
+  const float reciprocal = axis.reciprocal[static_cast<size_t>(i)];
+  std::uint8_t* pixel = out + 3 * i;
+  if (reciprocal == 0.0f) {
+    alignas(16) std::int32_t t[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), totals);
+    const int total = axis.weightTotal[static_cast<size_t>(i)];
+    for (int c = 0; c < 3; ++c) pixel[c] = ResolveChannel(t[c], total);
+    return;
+  }
+  const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(totals), _mm_set1_ps(reciprocal));
+  const __m128i q = _mm_cvttps_epi32(_mm_add_ps(scaled, _mm_set1_ps(kResolveBias)));
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
+  const std::int32_t packed = _mm_cvtsi128_si32(bytes);
+  // The fourth byte lands on the next pixel, which is written after this
+  // one; the last pixel must not spill past its row.
+  std::memcpy(pixel, &packed, i + 1 < axis.count ? 4 : 3);
+}
+
+// Four taps per step: pixels a, b in the low lane and c, d in the high lane,
+// each lane multiplied by its own weight pair.
+VORN_AVX2 void Horizontal3(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis) {
+  const std::int32_t* index = axis.index.data();
+  const std::uint32_t* pairs = axis.weightPair.data();
+  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  for (int i = 0; i < axis.count; ++i, index += axis.taps, pairs += axis.taps / 2) {
+    __m256i totals = _mm256_setzero_si256();
+    for (int t = 0; t < axis.taps; t += 4) {
+      const __m128i ab = _mm_unpacklo_epi8(LoadPixel(widened, index[t]), LoadPixel(widened, index[t + 1]));
+      const __m128i cd = _mm_unpacklo_epi8(LoadPixel(widened, index[t + 2]), LoadPixel(widened, index[t + 3]));
+      const __m256i samples = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(ab, cd));
+      const __m128i twoPairs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + t / 2));
+      const __m256i w = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(twoPairs), spread);
+      totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, w));
+    }
+    const __m128i folded = _mm_add_epi32(_mm256_castsi256_si128(totals), _mm256_extracti128_si256(totals, 1));
+    StorePixel(folded, i, axis, out);
+  }
+}
+
+struct RowPair {
+  const std::uint8_t* first;
+  const std::uint8_t* second;
+  std::uint32_t weights;
+};
+
+std::vector<RowPair> PairRows(const std::uint8_t* const* rows, const std::int16_t* weights, int taps) {
+  std::vector<RowPair> pairs;
+  pairs.reserve(static_cast<size_t>(taps + 1) / 2);
+  for (int t = 0; t < taps; t += 2) {
+    const bool single = t + 1 == taps;
+    const std::uint32_t w = static_cast<std::uint16_t>(weights[t]) |
+                            static_cast<std::uint32_t>(static_cast<std::uint16_t>(single ? 0 : weights[t + 1])) << 16;
+    pairs.push_back({rows[t], single ? rows[t] : rows[t + 1], w});
+  }
+  return pairs;
+}
+
+// 32 bytes per step. The unpacks and packs work inside 128-bit lanes, and
+// the packs undo the unpacks' order, so bytes come out where they went in.
+VORN_AVX2 void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
+                        float reciprocal, std::uint8_t* out, int bytes) {
+  int x = 0;
+  if (reciprocal != 0.0f) {
+    const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
+    const __m256 r = _mm256_set1_ps(reciprocal);
+    const __m256i zero = _mm256_setzero_si256();
+    for (; x + 32 <= bytes; x += 32) {
+      __m256i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
+      for (const RowPair& p : pairs) {
+        const __m256i w = _mm256_set1_epi32(static_cast<int>(p.weights));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.first + x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.second + x));
+        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+        const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+        t0 = _mm256_add_epi32(t0, _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
+        t1 = _mm256_add_epi32(t1, _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
+        t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
+        t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
+      }
+      const __m256i low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
+      const __m256i high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
+    }
+  }
+  VerticalBytes(rows, weights, taps, weightTotal, out, x, bytes);
+}
+
+}  // namespace
+
+const KernelRowKernels& Avx2KernelRows() {
+  static const KernelRowKernels rows{Horizontal3, ScalarKernelRows().horizontal1, Vertical};
+  return rows;
+}
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+#include "engine/kernel_arithmetic.h"
+#include "engine/kernel_rows.h"
+
+namespace vorn {
+namespace {
+
+void Horizontal3(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis) {
+  for (int i = 0; i < axis.count; ++i) {
+    const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
+    int blue = 0, green = 0, red = 0;
+    for (int t = 0; t < axis.length[static_cast<size_t>(i)]; ++t) {
+      const int w = axis.weight[base + static_cast<size_t>(t)];
+      const std::uint8_t* p = widened + 4 * axis.index[base + static_cast<size_t>(t)];
+      blue += w * p[0];
+      green += w * p[1];
+      red += w * p[2];
+    }
+    const int total = axis.weightTotal[static_cast<size_t>(i)];
+    out[3 * i] = ResolveChannel(blue, total);
+    out[3 * i + 1] = ResolveChannel(green, total);
+    out[3 * i + 2] = ResolveChannel(red, total);
+  }
+}
+
+void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis) {
+  for (int i = 0; i < axis.count; ++i) {
+    const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
+    int sum = 0;
+    for (int t = 0; t < axis.length[static_cast<size_t>(i)]; ++t) {
+      sum += axis.weight[base + static_cast<size_t>(t)] * samples[axis.index[base + static_cast<size_t>(t)]];
+    }
+    out[i] = ResolveChannel(sum, axis.weightTotal[static_cast<size_t>(i)]);
+  }
+}
+
+void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal, float,
+              std::uint8_t* out, int bytes) {
+  VerticalBytes(rows, weights, taps, weightTotal, out, 0, bytes);
+}
+
+constexpr KernelRowKernels kScalar{Horizontal3, Horizontal1, Vertical};
+}  // namespace
+
+const KernelRowKernels& ScalarKernelRows() { return kScalar; }
+
+}  // namespace vorn

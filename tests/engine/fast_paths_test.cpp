@@ -1,0 +1,186 @@
+// The fast resampling paths against the plain loops, bit for bit: every
+// filter, every variant, every instruction-set level this processor has,
+// one to three threads, on random images of odd sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine_threads.h"
+#include "engine/kernel_arithmetic.h"
+#include "engine/kernel_axis.h"
+#include "engine/kernel_rows.h"
+#include "engine/reference_paths.h"
+#include "engine/resample_paths.h"
+#include "resampler_fixtures.h"
+
+namespace vorn {
+namespace {
+
+using test::AllocateOnHeap;
+
+struct Resize {
+  int sw, sh, dw, dh;
+};
+
+// Odd sizes, both directions, extremes: a shrink far enough that weights
+// round to 0, a 1-pixel side, rows narrower than one vector.
+constexpr Resize kResizes[] = {
+    {37, 23, 91, 51}, {91, 51, 37, 23}, {33, 47, 33, 47}, {1, 9, 5, 17},      {61, 3, 7, 40},
+    {301, 5, 3, 2},   {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203},
+};
+
+constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
+                                              rfLanczos3, rfMitchell, rfNearest, rfLinear};
+
+std::string Describe(const Resize& r, TResampleFilter filter) {
+  return std::to_string(r.sw) + "x" + std::to_string(r.sh) + " -> " + std::to_string(r.dw) + "x" +
+         std::to_string(r.dh) + " filter " + std::to_string(int(filter));
+}
+
+std::vector<SimdLevel> Levels() {
+  std::vector<SimdLevel> levels{SimdLevel::Scalar};
+  if (SupportedSimdLevel() >= SimdLevel::Sse41) levels.push_back(SimdLevel::Sse41);
+  if (SupportedSimdLevel() >= SimdLevel::Avx2) levels.push_back(SimdLevel::Avx2);
+  return levels;
+}
+
+class FastPaths : public ::testing::TestWithParam<std::tuple<SimdLevel, int>> {
+ protected:
+  void SetUp() override {
+    SetSimdLevelCap(std::get<0>(GetParam()));
+    SetEngineThreads(std::get<1>(GetParam()));
+  }
+  void TearDown() override {
+    SetSimdLevelCap(SimdLevel::Avx2);
+    SetEngineThreads(0);
+  }
+  std::mt19937 random_{2024};
+
+  void Fill(TIEBitmap& bitmap, int round) {
+    if (round % 2) {
+      test::FillBlocky(bitmap, random_);
+    } else {
+      test::FillRandom(bitmap, random_);
+    }
+  }
+};
+
+TEST_P(FastPaths, KernelColourMatchesThePlainLoopsWithProgress) {
+  for (TResampleFilter filter : kKernelFilters) {
+    for (int round = 0; round < 2; ++round) {
+      for (const Resize& r : kResizes) {
+        TIEBitmap source, fast, plain;
+        AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
+        Fill(source, round);
+        AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
+        AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
+        std::vector<int> fastReports, plainReports;
+        KernelResample24(
+            source, fast, filter, [&](void*, int per) { fastReports.push_back(per); }, nullptr);
+        KernelResamplePlain24(
+            source, plain, filter, [&](void*, int per) { plainReports.push_back(per); }, nullptr);
+        ASSERT_EQ(test::PixelDifference(fast, plain), "") << Describe(r, filter);
+        ASSERT_EQ(fastReports, plainReports) << Describe(r, filter);
+      }
+    }
+  }
+}
+
+TEST_P(FastPaths, KernelOneBitAndByteVariantsMatchThePlainLoops) {
+  for (TResampleFilter filter : kKernelFilters) {
+    for (const Resize& r : kResizes) {
+      TIEBitmap bits, fastGrey, plainGrey;
+      AllocateOnHeap(bits, r.sw, r.sh, ieBW1);
+      test::FillRandom(bits, random_);
+      AllocateOnHeap(fastGrey, r.dw, r.dh, ieRGB24);
+      AllocateOnHeap(plainGrey, r.dw, r.dh, ieRGB24);
+      KernelResampleBW1(bits, fastGrey, filter);
+      KernelResamplePlainBW1(bits, plainGrey, filter);
+      ASSERT_EQ(test::PixelDifference(fastGrey, plainGrey), "") << "1-bit " << Describe(r, filter);
+
+      TIEBitmap bytes, fastBytes, plainBytes;
+      AllocateOnHeap(bytes, r.sw, r.sh, ieGray8);
+      Fill(bytes, r.sw);
+      AllocateOnHeap(fastBytes, r.dw, r.dh, ieGray8);
+      AllocateOnHeap(plainBytes, r.dw, r.dh, ieGray8);
+      KernelResample8(bytes, fastBytes, filter);
+      KernelResamplePlain8(bytes, plainBytes, filter);
+      ASSERT_EQ(test::PixelDifference(fastBytes, plainBytes), "") << "8-bit " << Describe(r, filter);
+    }
+  }
+}
+
+// Alpha goes through ResampleBuffer: the colour pass on the greyed source,
+// then the alpha channel by the 8-bit variant.
+TEST_P(FastPaths, AlphaThroughResampleBufferMatchesThePlainLoops) {
+  for (TResampleFilter filter : kKernelFilters) {
+    const Resize r{45, 29, 71, 13};
+    TIEBitmap source, fast, plainColour, plainAlpha;
+    AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
+    test::FillRandom(source, random_);
+    test::FillBlocky(source.Alpha(), random_);
+    AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
+    ResampleBuffer(source, fast, filter, nullptr, nullptr);  // greys the transparent source pixels
+    AllocateOnHeap(plainColour, r.dw, r.dh, ieRGB24);
+    AllocateOnHeap(plainAlpha, r.dw, r.dh, ieGray8);
+    KernelResamplePlain24(source, plainColour, filter, nullptr, nullptr);
+    KernelResamplePlain8(source.Alpha(), plainAlpha, filter);
+    ASSERT_EQ(test::PixelDifference(fast, plainColour), "") << Describe(r, filter);
+    ASSERT_EQ(test::PixelDifference(fast.Alpha(), plainAlpha), "") << "alpha " << Describe(r, filter);
+  }
+}
+
+std::string LevelAndThreads(const ::testing::TestParamInfo<std::tuple<SimdLevel, int>>& info) {
+  static const char* const names[] = {"Scalar", "Sse41", "Avx2"};
+  return std::string(names[int(std::get<0>(info.param))]) + "_" + std::to_string(std::get<1>(info.param)) + "threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndThreads, FastPaths,
+                         ::testing::Combine(::testing::ValuesIn(Levels()), ::testing::Values(1, 2, 3)),
+                         LevelAndThreads);
+
+// The float stand-in for the integer division must agree with it wherever
+// it is used, in particular right at and beside every multiple of the
+// weight total.
+TEST(FloatQuotient, MatchesIntegerDivisionForEveryUsableWeightTotal) {
+  for (int d = 1; d <= kMaxFloatDivisor; ++d) {
+    const float reciprocal = ExactReciprocal(d, d);
+    ASSERT_NE(reciprocal, 0.0f);
+    for (int k = -2; k <= 257; ++k) {
+      for (int n : {k * d - 1, k * d, k * d + 1, k * d + d / 2}) {
+        const int expected = ResolveChannel(n, d);
+        const int got = std::clamp(FloatQuotient(n, reciprocal), 0, 255);
+        ASSERT_EQ(got, expected) << n << " / " << d;
+      }
+    }
+  }
+  EXPECT_EQ(ExactReciprocal(0, 10), 0.0f);
+  EXPECT_EQ(ExactReciprocal(-3, 10), 0.0f);
+  EXPECT_EQ(ExactReciprocal(kMaxFloatDivisor + 1, kMaxFloatDivisor + 1), 0.0f);
+  EXPECT_EQ(ExactReciprocal(256, kMaxFloatWeightMass + 1), 0.0f);
+}
+
+TEST(KernelAxis, PaddingAddsOnlyZeroWeights) {
+  const ContributorLists lists = BuildContributors(10, 4, KernelFilterFor(rfLanczos3));
+  const KernelAxis axis = PrepareKernelAxis(lists, 10);
+  EXPECT_EQ(axis.taps % 4, 0);
+  for (int i = 0; i < axis.count; ++i) {
+    int total = 0;
+    for (int t = 0; t < axis.taps; ++t) {
+      const size_t cell = static_cast<size_t>(i * axis.taps + t);
+      EXPECT_GE(axis.index[cell], 0);
+      EXPECT_LT(axis.index[cell], 10);
+      if (t >= axis.length[size_t(i)]) {
+        EXPECT_EQ(axis.weight[cell], 0);
+      }
+      total += axis.weight[cell];
+    }
+    EXPECT_EQ(total, axis.weightTotal[size_t(i)]);
+  }
+}
+
+}  // namespace
+}  // namespace vorn
