@@ -6,10 +6,12 @@ namespace vorn {
 
 void RegisterBmpCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
+void RegisterTiffCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
   RegisterPnmCodec(registry);
+  RegisterTiffCodec(registry);
 }
 
 }  // namespace vorn
