@@ -31,6 +31,7 @@ struct AreaState {
 
 // One vertical step: walks the whole width once, adding each overlap's
 // weighted value into the accumulator of its destination column.
+template <bool kBicubic, AreaMode kMode>
 void AccumulateStep(const AreaState& a, const AreaRows& rows, double G, double I, std::vector<double>& acc) {
   double J = 0.0;
   int t = 0;
@@ -46,9 +47,7 @@ void AccumulateStep(const AreaState& a, const AreaRows& rows, double G, double I
     const auto N = static_cast<double>(static_cast<long double>(a.table[k]) * I);
     ++k;
     for (int c = 0; c < 3; ++c) {
-      const AreaColumns columns = AreaColumnsFor(t, a.sw, c);
-      const long double v =
-          a.bicubic ? BicubicValue(a.mode, rows, columns, G, L) : BilinearValue(a.mode, rows, columns, G, L);
+      const long double v = AreaValue<kBicubic, kMode>(rows, AreaColumnsFor(t, a.sw, c), G, L);
       double& total = acc[3 * size_t(d) + size_t(c)];
       total = static_cast<double>(total + N * v);
     }
@@ -101,7 +100,8 @@ void AreaResamplePlain24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const
     B = static_cast<double>(static_cast<long double>(B) + I);
     const AreaRows rows{window.Get(PreviousIndex(j)), window.Get(j), window.Get(NextIndex(j, a.sh)),
                         window.Get(AfterNextIndex(j, a.sh))};
-    AccumulateStep(a, rows, G, I, acc);
+    WithAreaMode(a.bicubic, a.mode,
+                 [&]<bool kBicubic, AreaMode kMode>() { AccumulateStep<kBicubic, kMode>(a, rows, G, I, acc); });
     if (complete) {
       WriteRow(acc, factor, dest.Row(finished));
       ++finished;

@@ -133,6 +133,60 @@ TEST_P(FastPaths, AlphaThroughResampleBufferMatchesThePlainLoops) {
   }
 }
 
+// Fast linear switches between interpolating and averaging per axis, and
+// assigns at the same size; the resizes keep one side or both.
+constexpr Resize kLinearResizes[] = {
+    {37, 23, 37, 51}, {37, 23, 91, 23}, {91, 51, 37, 23},   {33, 47, 33, 47}, {301, 5, 3, 2},
+    {5, 301, 2, 3},   {1, 9, 5, 17},    {117, 89, 45, 203}, {20, 20, 1, 2},
+};
+
+TEST_P(FastPaths, FastLinearMatchesThePlainLoopsWithProgress) {
+  for (int round = 0; round < 2; ++round) {
+    for (const Resize& r : kLinearResizes) {
+      TIEBitmap source, fast, plain;
+      AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
+      Fill(source, round);
+      AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
+      AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
+      std::vector<int> fastReports, plainReports;
+      FastLinear24(
+          source, fast, [&](void*, int per) { fastReports.push_back(per); }, nullptr);
+      FastLinearPlain24(
+          source, plain, [&](void*, int per) { plainReports.push_back(per); }, nullptr);
+      ASSERT_EQ(test::PixelDifference(fast, plain), "") << Describe(r, rfFastLinear);
+      ASSERT_EQ(fastReports, plainReports) << Describe(r, rfFastLinear);
+
+      TIEBitmap bytes, fastBytes, plainBytes;
+      AllocateOnHeap(bytes, r.sw, r.sh, ieGray8);
+      Fill(bytes, round);
+      AllocateOnHeap(fastBytes, r.dw, r.dh, ieGray8);
+      AllocateOnHeap(plainBytes, r.dw, r.dh, ieGray8);
+      FastLinear8(bytes, fastBytes);
+      FastLinearPlain8(bytes, plainBytes);
+      ASSERT_EQ(test::PixelDifference(fastBytes, plainBytes), "") << "8-bit " << Describe(r, rfFastLinear);
+    }
+  }
+}
+
+TEST_P(FastPaths, AreaMatchesThePlainWalkWithProgress) {
+  for (bool bicubic : {false, true}) {
+    for (const Resize& r : kLinearResizes) {
+      TIEBitmap source, fast, plain;
+      AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
+      Fill(source, r.dw);
+      AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
+      AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
+      std::vector<int> fastReports, plainReports;
+      AreaResample24(
+          source, fast, bicubic, [&](void*, int per) { fastReports.push_back(per); }, nullptr);
+      AreaResamplePlain24(
+          source, plain, bicubic, [&](void*, int per) { plainReports.push_back(per); }, nullptr);
+      ASSERT_EQ(test::PixelDifference(fast, plain), "") << Describe(r, bicubic ? rfBicubic : rfBilinear);
+      ASSERT_EQ(fastReports, plainReports) << Describe(r, bicubic ? rfBicubic : rfBilinear);
+    }
+  }
+}
+
 std::string LevelAndThreads(const ::testing::TestParamInfo<std::tuple<SimdLevel, int>>& info) {
   static const char* const names[] = {"Scalar", "Sse41", "Avx2"};
   return std::string(names[int(std::get<0>(info.param))]) + "_" + std::to_string(std::get<1>(info.param)) + "threads";
