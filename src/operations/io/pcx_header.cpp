@@ -56,8 +56,8 @@ TPcxHeader ParsePcxHeader(const std::uint8_t* bytes) {
   header.bitsPerPixel = bytes[kBitsAt];
   header.planes = bytes[kPlanesAt];
   if (!KnownLayout(header.planes, header.bitsPerPixel)) {
-    throw TIOCodecError("PCX: " + std::to_string(header.planes) + " planes of " +
-                        std::to_string(header.bitsPerPixel) + " bits are not supported");
+    throw TIOCodecError("PCX: " + std::to_string(header.planes) + " planes of " + std::to_string(header.bitsPerPixel) +
+                        " bits are not supported");
   }
   header.width = Extent(bytes, kXMinAt, kXMaxAt);
   header.height = Extent(bytes, kYMinAt, kYMaxAt);

@@ -105,9 +105,7 @@ int PixelIndex(const std::uint8_t* scanline, const TPcxHeader& header, int x) {
 
 void UnpackRow(const std::uint8_t* scanline, const TPcxHeader& header, const TPalette& palette, std::uint8_t* row) {
   switch (header.Layout()) {
-    case TPcxLayout::Bilevel:
-      std::copy(scanline, scanline + (header.width + 7) / 8, row);
-      break;
+    case TPcxLayout::Bilevel: std::copy(scanline, scanline + (header.width + 7) / 8, row); break;
     case TPcxLayout::TrueColour:
       for (int x = 0; x < header.width; ++x) {
         row[3 * x] = scanline[2 * header.bytesPerLine + x];
