@@ -7,11 +7,13 @@ namespace vorn {
 void RegisterBmpCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
+void RegisterWbmpCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
   RegisterPnmCodec(registry);
   RegisterTiffCodec(registry);
+  RegisterWbmpCodec(registry);
 }
 
 }  // namespace vorn
