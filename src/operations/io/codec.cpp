@@ -36,6 +36,11 @@ void CheckImageSize(int width, int height) {
 
 void TIOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
   CheckImageSize(width, height);
+  const std::int64_t pixels = std::int64_t{width} * height;
+  if (pixels > kFreePixels && pixels / kMaxPixelsPerFileByte > input_.Size()) {
+    throw TIOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) +
+                        " is too large for a file of " + std::to_string(input_.Size()) + " bytes");
+  }
   TIEBitmap& bitmap = Bitmap();
   bitmap.Allocate(width, height, kind);
   bitmap.Fill(0);

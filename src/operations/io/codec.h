@@ -106,12 +106,14 @@ class TIOReadContext : public TIOCodecContext {
 
   // Replaces the buffer with a black image of the announced size and kind
   // (alpha dropped) and records the size in the parameters. Throws
-  // TIOCodecError for sizes that are not positive or exceed kMaxImagePixels.
+  // TIOCodecError, before touching the buffer, for sizes that are not
+  // positive, exceed kMaxImagePixels or could not come from a file this
+  // small (kMaxPixelsPerFileByte).
   void AllocateImage(int width, int height, TIEPixelKind kind);
   // The same for uncompressed pixel data, `bytesPerRow` for each of the
-  // `height` rows, starting at the input's current position. A file holding less is read as truncated, but
-  // one claiming far more than it holds (a few bytes announcing gigabytes)
-  // is refused before anything is allocated.
+  // `height` rows, starting at the input's current position. A file holding
+  // less is read as truncated, but one claiming far more than it holds (a
+  // few bytes announcing gigabytes) is refused before anything is allocated.
   void AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow);
 
  private:
@@ -139,6 +141,13 @@ class TIOWriteContext : public TIOCodecContext {
 // a few hostile bytes must not make the program create a terabyte buffer.
 // 2^30 pixels is a 32768 x 32768 picture, far beyond any camera.
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 30;
+// Compressed data has a limit too: no codec here packs more than a few
+// thousand pixels into one byte (deflate tops out near 1032:1, i.e. about
+// 8300 one-bit pixels), so a file announcing more pixels than
+// kMaxPixelsPerFileByte per byte of its size is a decompression bomb. Any
+// file may announce up to kFreePixels.
+inline constexpr std::int64_t kMaxPixelsPerFileByte = 16384;
+inline constexpr std::int64_t kFreePixels = std::int64_t{1} << 24;
 // How much more than its size a truncated uncompressed file may announce:
 // a file cut in half still shows its top half, a 100-byte file announcing
 // a gigabyte is refused.

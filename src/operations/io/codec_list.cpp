@@ -5,12 +5,14 @@
 namespace vorn {
 
 void RegisterBmpCodec(TIOCodecRegistry& registry);
+void RegisterJpegCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
+  RegisterJpegCodec(registry);
   RegisterPnmCodec(registry);
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
