@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -35,8 +36,10 @@ UndoHistoryFullError::UndoHistoryFullError()
           "The undo history is full: no more than 65535 steps can be recorded. Save the image and open it again to "
           "go on editing.") {}
 
-UndoHistory::UndoHistory(TImageIO& io, std::function<int()> drawNumber)
-    : io_(io), drawNumber_(drawNumber ? std::move(drawNumber) : RandomFolderNumbers()) {}
+UndoHistory::UndoHistory(TImageIO& io, std::function<int()> drawNumber, int maxCounter)
+    : io_(io),
+      drawNumber_(drawNumber ? std::move(drawNumber) : RandomFolderNumbers()),
+      maxCounter_(std::min(maxCounter, kMaxCounter)) {}
 
 void UndoHistory::Start(const std::string& parentFolder) {
   counter_ = 0;
@@ -66,7 +69,7 @@ void UndoHistory::SaveSnapshot(int number) { io_.SaveToFile(SnapshotFileName(num
 void UndoHistory::LoadSnapshot(int number) { io_.LoadFromFile(SnapshotFileName(number)); }
 
 void UndoHistory::TakeSnapshot() {
-  if (counter_ == kMaxCounter) throw UndoHistoryFullError();
+  if (counter_ >= maxCounter_) throw UndoHistoryFullError();
   SaveSnapshot(counter_);
   ++counter_;
 }
@@ -80,7 +83,7 @@ bool UndoHistory::UndoStep() {
 }
 
 bool UndoHistory::RedoStep() {
-  if (counter_ == kMaxCounter || !std::filesystem::exists(SnapshotFileName(counter_ + 1))) return false;
+  if (counter_ >= maxCounter_ || !std::filesystem::exists(SnapshotFileName(counter_ + 1))) return false;
   ++counter_;
   LoadSnapshot(counter_);
   return true;

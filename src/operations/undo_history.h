@@ -41,8 +41,8 @@ class UndoHistory {
   static constexpr int kMaxCounter = UINT16_MAX;
 
   // `drawNumber` gives a folder number in 0..kMaxFolderNumber; the default
-  // draws at random.
-  explicit UndoHistory(TImageIO& io, std::function<int()> drawNumber = {});
+  // draws at random. `maxCounter` lowers the counter's limit (for tests).
+  explicit UndoHistory(TImageIO& io, std::function<int()> drawNumber = {}, int maxCounter = kMaxCounter);
 
   // Starts a new, empty history: the counter goes to 0 and a new history
   // folder is created in `parentFolder` (with missing parents), always one
@@ -70,8 +70,9 @@ class UndoHistory {
 
   TImageIO& io_;
   std::function<int()> drawNumber_;
+  int maxCounter_;
   std::string folder_;
-  std::uint16_t counter_ = 0;
+  int counter_ = 0;
 };
 
 }  // namespace vorn

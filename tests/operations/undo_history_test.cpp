@@ -1,8 +1,8 @@
 #include "operations/undo_history.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,16 +44,34 @@ std::ostream& operator<<(std::ostream& out, const Picture& picture) {
   return out << "}";
 }
 
+// A fresh folder, removed with everything in it at the end of the test.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "undo-history-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  bool IsValid() const { return !path_.empty(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // The document side of the history: an image, its reader/writer, and the
 // edits as the editing commands run them (snapshot first, then change).
 class UndoHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
+    ASSERT_TRUE(temp_.IsValid());
     Open();
   }
 
-  std::string TempRoot() const { return temp_.path().toStdString() + "/instance/"; }
+  std::string TempRoot() const { return temp_.Path() + "/instance/"; }
 
   void Open() {
     AllocateOnHeap(image_, 5, 3, ieRGB24);
@@ -97,7 +115,7 @@ class UndoHistoryTest : public ::testing::Test {
     PaintRGB(image_, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), 99}; });
   }
 
-  QTemporaryDir temp_;
+  ScratchFolder temp_;
   TIEBitmap image_;
   TImageIO io_{&image_};
   UndoHistory history_{io_};
@@ -184,20 +202,23 @@ TEST_F(UndoHistoryTest, ANewHistoryFolderIsAlwaysOneThatDidNotExist) {
   EXPECT_TRUE(never.Folder().empty());
 }
 
-TEST_F(UndoHistoryTest, TheCounterStopsAt65535InsteadOfWrapping) {
-  // Redo walks the counter up over snapshots that exist, so hard links to
-  // snapshot 0 bring it to the top without writing 65535 images.
-  for (int n = 1; n < UndoHistory::kMaxCounter; ++n) {
-    fs::create_hard_link(history_.SnapshotFileName(0), history_.SnapshotFileName(n + 1));
-  }
-  ASSERT_TRUE(history_.UndoStep());
-  while (history_.RedoStep()) {
-  }
-  ASSERT_EQ(history_.Counter(), UndoHistory::kMaxCounter);
-  EXPECT_THROW(history_.TakeSnapshot(), UndoHistoryFullError);
-  EXPECT_EQ(history_.Counter(), UndoHistory::kMaxCounter);
-  EXPECT_TRUE(history_.UndoStep());
-  EXPECT_EQ(history_.Counter(), UndoHistory::kMaxCounter - 1);
+TEST_F(UndoHistoryTest, TheCounterStopsAtItsLimitInsteadOfWrapping) {
+  // The same rule as at 65535, with a limit small enough to reach.
+  UndoHistory history(io_, {}, 3);
+  history.Start(TempRoot());
+  for (int n = 0; n < 3; ++n) history.TakeSnapshot();
+  ASSERT_EQ(history.Counter(), 3);
+  EXPECT_THROW(history.TakeSnapshot(), UndoHistoryFullError);
+  EXPECT_EQ(history.Counter(), 3);
+  EXPECT_FALSE(fs::exists(history.SnapshotFileName(3)));
+
+  ASSERT_TRUE(history.UndoStep());
+  EXPECT_EQ(history.Counter(), 2);
+  ASSERT_TRUE(history.RedoStep());
+  EXPECT_EQ(history.Counter(), 3);
+  fs::copy_file(history.SnapshotFileName(0), history.SnapshotFileName(4));
+  EXPECT_FALSE(history.RedoStep()) << "snapshot 4 lies past the limit";
+  EXPECT_EQ(history.Counter(), 3);
 }
 
 }  // namespace
