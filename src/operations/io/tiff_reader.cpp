@@ -15,6 +15,10 @@
 namespace vorn {
 namespace {
 
+// Grey or RGB, alpha and a few other extra samples; a file claiming more
+// goes through libtiff's own conversion, which checks its sizes.
+constexpr int kMaxSamplesByRows = 8;
+
 struct TiffLayout {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -34,7 +38,7 @@ struct TiffLayout {
   bool Bilevel() const { return bitsPerSample == 1 && ColourSamples() == 1 && Grey(); }
   // Stored exactly as the buffer wants it, give or take an inversion.
   bool ReadableByRows() const {
-    if (tiled || planar != PLANARCONFIG_CONTIG) return false;
+    if (tiled || planar != PLANARCONFIG_CONTIG || samplesPerPixel > kMaxSamplesByRows) return false;
     if (Bilevel()) return samplesPerPixel == 1;
     if (bitsPerSample != 8) return false;
     return (photometric == PHOTOMETRIC_RGB && ColourSamples() == 3) || (Grey() && ColourSamples() == 1);
@@ -114,8 +118,13 @@ void StoreByteRow(const TiffLayout& layout, const std::uint8_t* samples, std::ui
 void ReadByRows(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& layout) {
   TIFF* tiff = stream.Handle();
   TIEBitmap& bitmap = ctx.Bitmap();
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
-  if (line.empty()) throw TIOCodecError("TIFF row size is not valid");
+  // The row holds at most kMaxSamplesByRows bytes per pixel; a larger size
+  // comes from a damaged header and must not turn into a huge allocation.
+  const std::uint64_t rowSize = TIFFScanlineSize64(tiff);
+  if (rowSize == 0 || rowSize > std::uint64_t{layout.width} * kMaxSamplesByRows) {
+    throw TIOCodecError("TIFF row size is not valid");
+  }
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(rowSize));
   const int rowBytes = static_cast<int>((layout.width + 7) / 8);
   for (std::uint32_t y = 0; y < layout.height; ++y) {
     if (TIFFReadScanline(tiff, line.data(), y, 0) < 0) {
