@@ -36,13 +36,10 @@ std::vector<double> BuildSegmentTable(int sw, int dw, double sx) {
   return table;
 }
 
-double Cubic(double p0, double p1, double p2, double p3, double t) {
+CubicWeights CubicWeightsAt(double t) {
   const long double x = t;
-  auto v = static_cast<double>(p1 * NearWeight(std::fabs(x)));
-  v = static_cast<double>(v + p2 * NearWeight(std::fabs(x - 1)));
-  v = static_cast<double>(v + p3 * FarWeight(std::fabs(x - 2)));
-  v = static_cast<double>(v + p0 * FarWeight(std::fabs(x + 1)));
-  return std::clamp(v, 0.0, 255.0);
+  return {NearWeight(std::fabs(x)), NearWeight(std::fabs(x - 1)), FarWeight(std::fabs(x - 2)),
+          FarWeight(std::fabs(x + 1))};
 }
 
 }  // namespace vorn

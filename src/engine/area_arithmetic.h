@@ -27,9 +27,27 @@ inline bool EndsAtDestination(int t, double lastBoundary, double ratio) {
   return static_cast<long double>(t) + 1 + kBoundarySlack >= static_cast<long double>(lastBoundary) + ratio;
 }
 
-// Cubic convolution (a = -1) through p0..p3 at positions -1..2, evaluated
-// at t, each partial sum rounded to a double, clamped to 0..255.
-double Cubic(double p0, double p1, double p2, double p3, double t);
+// The four weights of cubic convolution (a = -1) at t, in the order the
+// partial sums use them: p1, p2, p3, p0. Worked out once per position when
+// many samples share it.
+struct CubicWeights {
+  long double near0, near1, far2, far0;
+};
+CubicWeights CubicWeightsAt(double t);
+
+// Cubic convolution through p0..p3 at positions -1..2, each partial sum
+// rounded to a double, clamped to 0..255.
+inline double CubicWith(const CubicWeights& w, double p0, double p1, double p2, double p3) {
+  auto v = static_cast<double>(p1 * w.near0);
+  v = static_cast<double>(v + p2 * w.near1);
+  v = static_cast<double>(v + p3 * w.far2);
+  v = static_cast<double>(v + p0 * w.far0);
+  return v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
+}
+
+inline double Cubic(double p0, double p1, double p2, double p3, double t) {
+  return CubicWith(CubicWeightsAt(t), p0, p1, p2, p3);
+}
 
 // Neighbour indices with the edge rules of the area path.
 inline int PreviousIndex(int t) { return t == 0 ? t : t - 1; }

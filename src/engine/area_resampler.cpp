@@ -20,6 +20,7 @@ struct VerticalStep {
   int row;
   double G;
   double I;
+  CubicWeights down;  // at G
 };
 
 struct HorizontalSegment {
@@ -27,6 +28,7 @@ struct HorizontalSegment {
   double L;
   int column;
   AreaColumns offsets;  // channel 0; add the channel
+  CubicWeights across;  // at L
 };
 
 struct AreaPlan {
@@ -52,7 +54,7 @@ void PlanVerticalSteps(AreaPlan& plan) {
       I = static_cast<double>(static_cast<long double>(j) + 1 - B);
     }
     B = static_cast<double>(static_cast<long double>(B) + I);
-    plan.steps.push_back({j, G, I});
+    plan.steps.push_back({j, G, I, CubicWeightsAt(G)});
     if (complete) {
       plan.firstStep.push_back(static_cast<int>(plan.steps.size()));
     } else {
@@ -74,7 +76,7 @@ void PlanSegments(AreaPlan& plan) {
       J = static_cast<double>(static_cast<long double>(J) + plan.sx);
       L = static_cast<double>(static_cast<long double>(J) - t);
     }
-    plan.segments.push_back({table[k++], L, d, AreaColumnsFor(t, plan.sw, 0)});
+    plan.segments.push_back({table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), CubicWeightsAt(L)});
     if (atBoundary) {
       ++d;
     } else {
@@ -83,32 +85,129 @@ void PlanSegments(AreaPlan& plan) {
   }
 }
 
-template <bool kBicubic, AreaMode kMode>
-void AccumulateStep(const AreaPlan& plan, const AreaRows& rows, const VerticalStep& step, double* acc) {
-  for (const HorizontalSegment& s : plan.segments) {
-    const auto N = static_cast<double>(static_cast<long double>(s.width) * step.I);
-    double* total = acc + 3 * s.column;
-    for (int c = 0; c < 3; ++c) {
-      const AreaColumns columns{s.offsets.previous + c, s.offsets.current + c, s.offsets.next + c,
-                                s.offsets.afterNext + c};
-      total[c] = static_cast<double>(total[c] + N * AreaValue<kBicubic, kMode>(rows, columns, step.G, s.L));
+// Rows already combined across by the bicubic (one value per segment and
+// channel), kept for the next steps: each source row serves up to four
+// steps running, and the horizontal cubics depend on the row alone. Rows
+// are asked for in increasing order, so the slot with the lowest row is
+// never one still in use.
+template <typename Value>
+class AcrossRows {
+ public:
+  static constexpr int kSlots = 5;
+
+  AcrossRows(const AreaPlan& plan, RowAccess& source, bool truncate)
+      : plan_(plan), source_(source), truncate_(truncate) {}
+
+  const Value* Get(int row) {
+    Slot* lowest = &slots_[0];
+    for (Slot& slot : slots_) {
+      if (slot.row == row) return slot.values.data();
+      if (slot.row < lowest->row) lowest = &slot;
     }
+    lowest->values.resize(3 * plan_.segments.size());  // first use only
+    Fill(row, lowest->values.data());
+    lowest->row = row;
+    return lowest->values.data();
+  }
+
+ private:
+  struct Slot {
+    int row = -1;
+    std::vector<Value> values;
+  };
+
+  void Fill(int row, Value* values) {
+    const std::uint8_t* p = source_.Row(row);
+    for (size_t s = 0; s < plan_.segments.size(); ++s) {
+      const HorizontalSegment& seg = plan_.segments[s];
+      for (int c = 0; c < 3; ++c) {
+        const AreaColumns& o = seg.offsets;
+        const double v = CubicWith(seg.across, p[o.previous + c], p[o.current + c], p[o.next + c], p[o.afterNext + c]);
+        values[3 * s + size_t(c)] = static_cast<Value>(truncate_ ? static_cast<double>(static_cast<long long>(v)) : v);
+      }
+    }
+  }
+
+  const AreaPlan& plan_;
+  RowAccess& source_;
+  bool truncate_;
+  Slot slots_[kSlots];
+};
+
+struct StepRows {
+  AreaRows rows;
+  int above, row, below, after;  // their indices
+};
+
+StepRows RowsOfStep(const AreaPlan& plan, RowAccess& source, int j) {
+  const int above = PreviousIndex(j), below = NextIndex(j, plan.sh), after = AfterNextIndex(j, plan.sh);
+  return {{source.Row(above), source.Row(j), source.Row(below), source.Row(after)}, above, j, below, after};
+}
+
+// Adds N x value of every segment of one step, value(s, c) giving the
+// interpolated value of segment s, channel c.
+template <typename ValueOf>
+void AddStep(const AreaPlan& plan, const VerticalStep& step, double* acc, ValueOf value) {
+  for (size_t s = 0; s < plan.segments.size(); ++s) {
+    const HorizontalSegment& seg = plan.segments[s];
+    const auto N = static_cast<double>(static_cast<long double>(seg.width) * step.I);
+    double* total = acc + 3 * seg.column;
+    for (int c = 0; c < 3; ++c) total[c] = static_cast<double>(total[c] + N * value(s, c));
   }
 }
 
+AreaColumns OffsetsFor(const HorizontalSegment& seg, int c) {
+  return {seg.offsets.previous + c, seg.offsets.current + c, seg.offsets.next + c, seg.offsets.afterNext + c};
+}
+
+// Forms destination rows of one band; per mode, the values that do not
+// depend on the step come from the caches.
 template <bool kBicubic, AreaMode kMode>
-void FormRow(const AreaPlan& plan, RowAccess& source, int y, std::vector<double>& acc, double factor,
-             std::uint8_t* out) {
-  std::fill(acc.begin(), acc.end(), 0.0);
-  for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
-    const VerticalStep& step = plan.steps[size_t(s)];
-    const int j = step.row;
-    const AreaRows rows{source.Row(PreviousIndex(j)), source.Row(j), source.Row(NextIndex(j, plan.sh)),
-                        source.Row(AfterNextIndex(j, plan.sh))};
-    AccumulateStep<kBicubic, kMode>(plan, rows, step, acc.data());
+class RowFormer {
+ public:
+  RowFormer(const AreaPlan& plan, RowAccess& source)
+      : plan_(plan), source_(source), across_(plan, source, true), acrossDoubles_(plan, source, false) {}
+
+  void Step(const VerticalStep& step, double* acc) {
+    const StepRows r = RowsOfStep(plan_, source_, step.row);
+    if constexpr (kBicubic && kMode == AreaMode::Both) {
+      const std::uint8_t* a = across_.Get(r.above);
+      const std::uint8_t* b = across_.Get(r.row);
+      const std::uint8_t* c = across_.Get(r.below);
+      const std::uint8_t* d = across_.Get(r.after);
+      AddStep(plan_, step, acc, [&](size_t s, int ch) -> long double {
+        const size_t k = 3 * s + size_t(ch);
+        return CubicWith(step.down, a[k], b[k], c[k], d[k]);
+      });
+    } else if constexpr (kBicubic && kMode == AreaMode::Horizontal) {
+      const double* values = acrossDoubles_.Get(r.row);
+      AddStep(plan_, step, acc, [&](size_t s, int ch) -> long double { return values[3 * s + size_t(ch)]; });
+    } else {
+      AddStep(plan_, step, acc, [&](size_t s, int ch) -> long double {
+        return AreaValue<kBicubic, kMode>(r.rows, OffsetsFor(plan_.segments[s], ch), step.G, plan_.segments[s].L);
+      });
+    }
   }
-  for (size_t i = 0; i < acc.size(); ++i) {
-    out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * static_cast<long double>(factor)));
+
+ private:
+  const AreaPlan& plan_;
+  RowAccess& source_;
+  AcrossRows<std::uint8_t> across_;
+  AcrossRows<double> acrossDoubles_;
+};
+
+template <bool kBicubic, AreaMode kMode>
+void FormRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, int first, int end, double factor) {
+  RowFormer<kBicubic, kMode> former(plan, source);
+  std::vector<double> acc(3 * static_cast<size_t>(plan.dw));
+  for (int y = first; y < end; ++y) {
+    std::fill(acc.begin(), acc.end(), 0.0);
+    for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s)
+      former.Step(plan.steps[size_t(s)], acc.data());
+    std::uint8_t* out = dest.Row(y);
+    for (size_t i = 0; i < acc.size(); ++i) {
+      out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * static_cast<long double>(factor)));
+    }
   }
 }
 
@@ -140,9 +239,8 @@ void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEP
   RunRowBands(
       plan.dh, out.Shareable() ? ThreadsForRows(plan.dh, cost) : 1,
       [&](int first, int end) {
-        std::vector<double> acc(3 * static_cast<size_t>(plan.dw));
         WithAreaMode(bicubic, plan.mode, [&]<bool kBicubic, AreaMode kMode>() {
-          for (int y = first; y < end; ++y) FormRow<kBicubic, kMode>(plan, rows, y, acc, factor, out.Row(y));
+          FormRows<kBicubic, kMode>(plan, rows, out, first, end, factor);
         });
       },
       [&](int finished) {

@@ -17,6 +17,13 @@ int PaddedTaps(const ContributorLists& lists) {
   return std::max(kTapGroup, (taps + kTapGroup - 1) / kTapGroup * kTapGroup);
 }
 
+bool IsRun(const std::int32_t* index, size_t length) {
+  for (size_t t = 1; t < length; ++t) {
+    if (index[t] != index[0] + static_cast<std::int32_t>(t)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 float ExactReciprocal(int weightTotal, int weightMass) {
@@ -35,6 +42,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
   axis.length.resize(static_cast<size_t>(axis.count));
   axis.weightTotal.resize(static_cast<size_t>(axis.count));
   axis.reciprocal.resize(static_cast<size_t>(axis.count));
+  axis.run.resize(static_cast<size_t>(axis.count));
   for (int i = 0; i < axis.count; ++i) {
     const auto list = lists.List(i);
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
@@ -46,7 +54,12 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
       total += list[t].weight;
       mass += std::abs(list[t].weight);
     }
-    for (size_t t = list.size(); t < static_cast<size_t>(axis.taps); ++t) axis.index[base + t] = lastIndex;
+    const int first = list.empty() ? 0 : axis.index[base];
+    const bool consecutive = IsRun(axis.index.data() + base, list.size());
+    for (size_t t = list.size(); t < static_cast<size_t>(axis.taps); ++t) {
+      axis.index[base + t] = consecutive ? first + static_cast<int>(t) : lastIndex;
+    }
+    axis.run[static_cast<size_t>(i)] = consecutive ? first : -1;
     for (size_t t = 0; t < static_cast<size_t>(axis.taps); t += 2) {
       axis.weightPair[(base + t) / 2] =
           static_cast<std::uint16_t>(axis.weight[base + t]) |

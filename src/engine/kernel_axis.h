@@ -32,6 +32,13 @@ struct KernelAxis {
   std::vector<std::int32_t> length;       // real taps per index (before padding)
   std::vector<std::int32_t> weightTotal;  // per index
   std::vector<float> reciprocal;          // per index; 0 where the division must stay integer
+  // Per index: the first source index when the list reads consecutive
+  // pixels (its padding then continues the run with zero weights), else -1.
+  std::vector<std::int32_t> run;
+
+  // Bytes a source row must be readable past its last pixel (3-byte pixels)
+  // for the vector loops: padded runs and 16-byte loads reach that far.
+  int RowSlack() const { return 3 * taps + 16; }
 };
 
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength);

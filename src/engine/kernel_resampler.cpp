@@ -4,6 +4,7 @@
 // and rows split over the engine's threads. Same bytes and the same
 // progress values as the plain loops.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/kernel_pixel_formats.h"
@@ -21,15 +22,11 @@ namespace {
 // and how a vertical result reaches the destination row.
 struct ColourRows {
   using Pixels = ColourPixels;
-  static int ScratchBytes(int sw, int) { return 4 * sw; }
+  static int ScratchBytes(int sw, int, const KernelAxis& axis) { return 3 * sw + axis.RowSlack(); }
+  // The row is copied so that the vector loops may read past its end.
   static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
                      const KernelRowKernels& kernels) {
-    for (int x = 0; x < sw; ++x) {
-      scratch[4 * x] = src[3 * x];
-      scratch[4 * x + 1] = src[3 * x + 1];
-      scratch[4 * x + 2] = src[3 * x + 2];
-      scratch[4 * x + 3] = 0;
-    }
+    std::memcpy(scratch, src, 3 * static_cast<size_t>(sw));
     kernels.horizontal3(scratch, out, axis);
   }
   static constexpr bool kWritesDirectly = true;
@@ -38,7 +35,7 @@ struct ColourRows {
 
 struct OneBitRows {
   using Pixels = OneBitPixels;
-  static int ScratchBytes(int sw, int dw) { return std::max(sw, dw); }
+  static int ScratchBytes(int sw, int dw, const KernelAxis&) { return std::max(sw, dw); }
   static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
                      const KernelRowKernels& kernels) {
     for (int x = 0; x < sw; ++x) scratch[x] = static_cast<std::uint8_t>(OneBitPixels::Sample(src, x, 0));
@@ -52,7 +49,7 @@ struct OneBitRows {
 
 struct ByteRows {
   using Pixels = BytePixels;
-  static int ScratchBytes(int, int) { return 0; }
+  static int ScratchBytes(int, int, const KernelAxis&) { return 0; }
   static void Across(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, int, const KernelAxis& axis,
                      const KernelRowKernels& kernels) {
     kernels.horizontal1(src, out, axis);
@@ -85,7 +82,7 @@ void HorizontalPass(Pass& p) {
   RunRowBands(
       sh, threads,
       [&](int first, int end) {
-        std::vector<std::uint8_t> scratch(static_cast<size_t>(Rows::ScratchBytes(sw, dw)));
+        std::vector<std::uint8_t> scratch(static_cast<size_t>(Rows::ScratchBytes(sw, dw, axis)));
         for (int k = first; k < end; ++k)
           Rows::Across(source.Row(k), scratch.data(), p.work.Row(k), sw, axis, p.kernels);
       },

@@ -13,9 +13,9 @@ namespace vorn {
 enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
 
 struct KernelRowKernels {
-  // One row across: `widened` holds the source row as 4-byte pixels (blue,
-  // green, red, 0); `out` receives axis.count 3-byte pixels.
-  void (*horizontal3)(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis);
+  // One row across: `pixels` holds the source row's 3-byte pixels followed
+  // by axis.RowSlack() readable bytes; `out` receives axis.count pixels.
+  void (*horizontal3)(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis);
   // One row across for single-channel samples.
   void (*horizontal1)(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis);
   // One row down: byte i of `out` combines byte i of rows[0..taps) with

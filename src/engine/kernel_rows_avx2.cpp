@@ -13,9 +13,11 @@
 namespace vorn {
 namespace {
 
-VORN_AVX2 inline __m128i LoadPixel(const std::uint8_t* widened, int index) {
+VORN_AVX2 inline __m128i LoadPixel(const std::uint8_t* pixels, int index) {
+  // The fourth byte belongs to the next pixel (or the slack); its total is
+  // never stored.
   std::int32_t v;
-  std::memcpy(&v, widened + 4 * index, 4);
+  std::memcpy(&v, pixels + 3 * index, 4);
   return _mm_cvtsi32_si128(v);
 }
 
@@ -43,24 +45,50 @@ VORN_AVX2 void StorePixel(__m128i totals, int i, const KernelAxis& axis, std::ui
   std::memcpy(pixel, &packed, i + 1 < axis.count ? 4 : 3);
 }
 
-// Four taps per step: pixels a, b in the low lane and c, d in the high lane,
-// each lane multiplied by its own weight pair.
-VORN_AVX2 void Horizontal3(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis) {
+// Four taps per step: pixels a, b in the low lane and c, d in the high
+// lane, each lane multiplied by its own weight pair.
+VORN_AVX2 inline __m256i LaneWeights(const std::uint32_t* pairs) {
+  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m128i twoPairs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs));
+  return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(twoPairs), spread);
+}
+
+VORN_AVX2 inline __m128i Fold(__m256i totals) {
+  return _mm_add_epi32(_mm256_castsi256_si128(totals), _mm256_extracti128_si256(totals, 1));
+}
+
+// Consecutive pixels: one load and one shuffle pair up four taps.
+VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* pairs, int taps) {
+  const __m128i order = _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
+  __m256i totals = _mm256_setzero_si256();
+  for (int t = 0; t < taps; t += 4) {
+    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * (run + t)));
+    const __m256i samples = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(raw, order));
+    totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(pairs + t / 2)));
+  }
+  return Fold(totals);
+}
+
+VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* pairs,
+                               int taps) {
+  __m256i totals = _mm256_setzero_si256();
+  for (int t = 0; t < taps; t += 4) {
+    const __m128i ab = _mm_unpacklo_epi8(LoadPixel(pixels, index[t]), LoadPixel(pixels, index[t + 1]));
+    const __m128i cd = _mm_unpacklo_epi8(LoadPixel(pixels, index[t + 2]), LoadPixel(pixels, index[t + 3]));
+    const __m256i samples = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(ab, cd));
+    totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(pairs + t / 2)));
+  }
+  return Fold(totals);
+}
+
+VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const std::int32_t* index = axis.index.data();
   const std::uint32_t* pairs = axis.weightPair.data();
-  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
   for (int i = 0; i < axis.count; ++i, index += axis.taps, pairs += axis.taps / 2) {
-    __m256i totals = _mm256_setzero_si256();
-    for (int t = 0; t < axis.taps; t += 4) {
-      const __m128i ab = _mm_unpacklo_epi8(LoadPixel(widened, index[t]), LoadPixel(widened, index[t + 1]));
-      const __m128i cd = _mm_unpacklo_epi8(LoadPixel(widened, index[t + 2]), LoadPixel(widened, index[t + 3]));
-      const __m256i samples = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(ab, cd));
-      const __m128i twoPairs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs + t / 2));
-      const __m256i w = _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(twoPairs), spread);
-      totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, w));
-    }
-    const __m128i folded = _mm_add_epi32(_mm256_castsi256_si128(totals), _mm256_extracti128_si256(totals, 1));
-    StorePixel(folded, i, axis, out);
+    const int run = axis.run[static_cast<size_t>(i)];
+    const __m128i totals =
+        run >= 0 ? RunTotals(pixels, run, pairs, axis.taps) : GatherTotals(pixels, index, pairs, axis.taps);
+    StorePixel(totals, i, axis, out);
   }
 }
 

@@ -4,13 +4,13 @@
 namespace vorn {
 namespace {
 
-void Horizontal3(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis) {
+void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   for (int i = 0; i < axis.count; ++i) {
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
     int blue = 0, green = 0, red = 0;
     for (int t = 0; t < axis.length[static_cast<size_t>(i)]; ++t) {
       const int w = axis.weight[base + static_cast<size_t>(t)];
-      const std::uint8_t* p = widened + 4 * axis.index[base + static_cast<size_t>(t)];
+      const std::uint8_t* p = pixels + 3 * axis.index[base + static_cast<size_t>(t)];
       blue += w * p[0];
       green += w * p[1];
       red += w * p[2];

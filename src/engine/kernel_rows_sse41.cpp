@@ -13,9 +13,11 @@
 namespace vorn {
 namespace {
 
-VORN_SSE41 inline __m128i LoadPixel(const std::uint8_t* widened, int index) {
+VORN_SSE41 inline __m128i LoadPixel(const std::uint8_t* pixels, int index) {
+  // The fourth byte belongs to the next pixel (or the slack); its total is
+  // never stored.
   std::int32_t v;
-  std::memcpy(&v, widened + 4 * index, 4);
+  std::memcpy(&v, pixels + 3 * index, 4);
   return _mm_cvtsi32_si128(v);
 }
 
@@ -43,16 +45,43 @@ VORN_SSE41 void StorePixel(__m128i totals, int i, const KernelAxis& axis, std::u
   std::memcpy(pixel, &packed, i + 1 < axis.count ? 4 : 3);
 }
 
-VORN_SSE41 void Horizontal3(const std::uint8_t* widened, std::uint8_t* out, const KernelAxis& axis) {
+// Blue, green and red of pixels 0 and 1 interleaved, then of pixels 2 and
+// 3, from four consecutive 3-byte pixels.
+VORN_SSE41 inline __m128i PairUpFourPixels(const std::uint8_t* first) {
+  const __m128i order = _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)), order);
+}
+
+VORN_SSE41 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* pairs, int taps) {
+  __m128i totals = _mm_setzero_si128();
+  for (int t = 0; t < taps; t += 4) {
+    const __m128i paired = PairUpFourPixels(pixels + 3 * (run + t));
+    const __m128i first = _mm_madd_epi16(_mm_cvtepu8_epi16(paired), _mm_set1_epi32(static_cast<int>(pairs[t / 2])));
+    const __m128i second = _mm_madd_epi16(_mm_cvtepu8_epi16(_mm_srli_si128(paired, 8)),
+                                          _mm_set1_epi32(static_cast<int>(pairs[t / 2 + 1])));
+    totals = _mm_add_epi32(totals, _mm_add_epi32(first, second));
+  }
+  return totals;
+}
+
+VORN_SSE41 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* pairs,
+                                int taps) {
+  __m128i totals = _mm_setzero_si128();
+  for (int t = 0; t < taps; t += 2) {
+    const __m128i ab = _mm_unpacklo_epi8(LoadPixel(pixels, index[t]), LoadPixel(pixels, index[t + 1]));
+    const __m128i w = _mm_set1_epi32(static_cast<int>(pairs[t / 2]));
+    totals = _mm_add_epi32(totals, _mm_madd_epi16(_mm_cvtepu8_epi16(ab), w));
+  }
+  return totals;
+}
+
+VORN_SSE41 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const std::int32_t* index = axis.index.data();
   const std::uint32_t* pairs = axis.weightPair.data();
   for (int i = 0; i < axis.count; ++i, index += axis.taps, pairs += axis.taps / 2) {
-    __m128i totals = _mm_setzero_si128();
-    for (int t = 0; t < axis.taps; t += 2) {
-      const __m128i ab = _mm_unpacklo_epi8(LoadPixel(widened, index[t]), LoadPixel(widened, index[t + 1]));
-      const __m128i w = _mm_set1_epi32(static_cast<int>(pairs[t / 2]));
-      totals = _mm_add_epi32(totals, _mm_madd_epi16(_mm_cvtepu8_epi16(ab), w));
-    }
+    const int run = axis.run[static_cast<size_t>(i)];
+    const __m128i totals =
+        run >= 0 ? RunTotals(pixels, run, pairs, axis.taps) : GatherTotals(pixels, index, pairs, axis.taps);
     StorePixel(totals, i, axis, out);
   }
 }

@@ -47,7 +47,7 @@ bool ResampleInto(TIEBitmap& image, TIEBitmap& destination, int width, int heigh
 // `destination` must be allocated at the target size with the source's
 // kind. An ieRGB24 source with alpha has its fully transparent pixels set to
 // (128,128,128): the source is changed.
-void ResampleBuffer(TIEBitmap& source, TIEBitmap& destination, TResampleFilter filter,
-                    const TIEProgressEvent& progress, void* sender);
+void ResampleBuffer(TIEBitmap& source, TIEBitmap& destination, TResampleFilter filter, const TIEProgressEvent& progress,
+                    void* sender);
 
 }  // namespace vorn

@@ -23,9 +23,8 @@ void KernelResample8(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter)
 // Interpolating paths.
 void FastLinear24(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& progress, void* sender);
 void FastLinear8(TIEBitmap& source, TIEBitmap& dest);
-void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEProgressEvent& progress,
-                    void* sender);
-void LinearBW1(TIEBitmap& source, TIEBitmap& dest);    // -> ieRGB24 grey (or a 1-bit copy at same size)
+void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEProgressEvent& progress, void* sender);
+void LinearBW1(TIEBitmap& source, TIEBitmap& dest);     // -> ieRGB24 grey (or a 1-bit copy at same size)
 void BoxShrinkBW1(TIEBitmap& source, TIEBitmap& dest);  // -> ieRGB24 grey
 
 // Progress step s = double(100 / (n + 0.5)), formed in extended precision.

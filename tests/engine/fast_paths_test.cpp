@@ -225,10 +225,14 @@ TEST(KernelAxis, PaddingAddsOnlyZeroWeights) {
     int total = 0;
     for (int t = 0; t < axis.taps; ++t) {
       const size_t cell = static_cast<size_t>(i * axis.taps + t);
-      EXPECT_GE(axis.index[cell], 0);
-      EXPECT_LT(axis.index[cell], 10);
       if (t >= axis.length[size_t(i)]) {
         EXPECT_EQ(axis.weight[cell], 0);
+      } else {
+        EXPECT_GE(axis.index[cell], 0);
+        EXPECT_LT(axis.index[cell], 10);
+      }
+      if (axis.run[size_t(i)] >= 0) {
+        EXPECT_EQ(axis.index[cell], axis.run[size_t(i)] + t);
       }
       total += axis.weight[cell];
     }
