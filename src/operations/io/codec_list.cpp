@@ -9,6 +9,7 @@ void RegisterJpegCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
+void RegisterGifCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -16,6 +17,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterPnmCodec(registry);
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
+  RegisterGifCodec(registry);
 }
 
 }  // namespace vorn
