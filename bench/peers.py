@@ -1,0 +1,263 @@
+#!/usr/bin/python3
+"""Times the resample benchmark's tasks with the libraries users would
+otherwise pick and prints one table beside our own times.
+
+Tasks: a 6000x4000 photograph-like picture shrunk to 1500x1000, and its
+1500x1000 top-left crop enlarged to 3000x2000. Each of our filters is set
+against the peer filter of the same support. Pillow and OpenCV run in this
+process on in-memory arrays (no decoding); libvips and ImageMagick are run
+through their command-line tools on memory-mapped native files (.v, .mpc),
+and the time of a plain copy through the same tool is subtracted, which
+leaves process start-up and file mapping out as far as a command line
+allows. Every peer runs on one thread; each time is the best of several
+runs.
+
+Usage: peers.py OURS_JSON   (Google Benchmark JSON of resample_bench)
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+
+RUNS = 3
+SHRINK = ("shrink", (6000, 4000), (1500, 1000))
+ENLARGE = ("enlarge", (1500, 1000), (3000, 2000))
+
+# Our filter -> the peers' filter of the same support, per task kind.
+# (Pillow, OpenCV, vips kernel, ImageMagick filter); None: no such filter.
+SAME_SUPPORT = {
+    "nearest": {"shrink": ("BOX", "INTER_AREA", "nearest", "Box"),
+                "enlarge": ("NEAREST", "INTER_NEAREST", "nearest", "Point")},
+    "bilinear": {"shrink": ("BOX", "INTER_AREA", "shrink", "Box"),
+                 "enlarge": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle")},
+    "bicubic": {"shrink": ("BOX", "INTER_AREA", "shrink", "Box"),
+                "enlarge": ("BICUBIC", "INTER_CUBIC", "cubic", "Catrom")},
+    "triangle": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle"),
+    "hermite": ("BILINEAR", "INTER_LINEAR", "linear", "Hermite"),
+    "bell": ("BICUBIC", "INTER_CUBIC", "cubic", "Quadratic"),
+    "bspline": ("BICUBIC", "INTER_CUBIC", "cubic", "Spline"),
+    "mitchell": ("BICUBIC", "INTER_CUBIC", "mitchell", "Mitchell"),
+    "lanczos3": ("LANCZOS", "INTER_LANCZOS4", "lanczos3", "Lanczos"),
+    "fastlinear": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle"),
+}
+FILTER_ORDER = ["nearest", "bilinear", "bicubic", "triangle", "bell", "bspline", "lanczos3", "mitchell",
+                "hermite", "fastlinear"]
+
+
+def photograph(width, height):
+    """Smooth gradients, soft shapes and grain, like the C++ benchmark's."""
+    u = np.linspace(0.0, 1.0, width, dtype=np.float32)[None, :]
+    v = np.linspace(0.0, 1.0, height, dtype=np.float32)[:, None]
+    shape = 40.0 * np.sin(9.0 * u + 4.0 * v) * np.cos(7.0 * v - 3.0 * u)
+    rng = np.random.default_rng(42)
+    planes = [60.0 + 120.0 * v + shape, 90.0 + 100.0 * u - shape, 200.0 - 150.0 * u * v + shape]
+    image = np.stack([p + rng.integers(-12, 13, size=(height, width)) for p in planes], axis=2)
+    return np.clip(image, 0, 255).astype(np.uint8)
+
+
+def best_of(run, runs=RUNS):
+    best = float("inf")
+    for _ in range(runs):
+        start = time.perf_counter()
+        run()
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def filters_for(name, kind):
+    entry = SAME_SUPPORT[name]
+    return entry[kind] if isinstance(entry, dict) else entry
+
+
+class Pillow:
+    title = "Pillow"
+
+    def __init__(self, images):
+        from PIL import Image
+        self.Image = Image
+        self.images = {k: Image.fromarray(a) for k, a in images.items()}
+
+    def time(self, task, filters):
+        kind, _, size = task
+        method = getattr(self.Image.Resampling, filters[0])
+        return best_of(lambda: self.images[kind].resize(size, method))
+
+
+class OpenCV:
+    title = "OpenCV"
+
+    def __init__(self, images):
+        import cv2
+        cv2.setNumThreads(1)
+        self.cv2 = cv2
+        self.images = images
+
+    def time(self, task, filters):
+        kind, _, size = task
+        flag = getattr(self.cv2, filters[1])
+        return best_of(lambda: self.cv2.resize(self.images[kind], size, interpolation=flag))
+
+
+class CommandLine:
+    """A command-line peer: its time minus the time of a plain copy."""
+
+    def __init__(self, folder):
+        self.folder = folder
+
+    def run(self, args):
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env())
+
+    def env(self):
+        return dict(os.environ)
+
+    def time(self, task, filters):
+        kind = task[0]
+        work = best_of(lambda: self.run(self.resize_args(task, filters)))
+        baseline = best_of(lambda: self.run(self.copy_args(kind)))
+        return max(work - baseline, 0.0)
+
+
+class Vips(CommandLine):
+    title = "vips (CLI)"
+
+    def __init__(self, folder, ppm_files):
+        super().__init__(folder)
+        self.inputs = {}
+        for kind, ppm in ppm_files.items():
+            path = os.path.join(folder, kind + ".v")
+            self.run(["vips", "copy", ppm, path])
+            self.inputs[kind] = path
+        self.output = os.path.join(folder, "out.v")
+
+    def env(self):
+        env = dict(os.environ)
+        env["VIPS_CONCURRENCY"] = "1"
+        return env
+
+    def resize_args(self, task, filters):
+        kind, (sw, _), (dw, _) = task
+        if filters[2] == "shrink":
+            factor = str(sw // dw)
+            return ["vips", "shrink", self.inputs[kind], self.output, factor, factor]
+        return ["vips", "resize", self.inputs[kind], self.output, str(dw / sw), "--kernel", filters[2], "--gap", "0"]
+
+    def copy_args(self, kind):
+        return ["vips", "copy", self.inputs[kind], self.output]
+
+
+class ImageMagick(CommandLine):
+    title = "ImageMagick (CLI)"
+
+    def __init__(self, folder, ppm_files):
+        super().__init__(folder)
+        self.inputs = {}
+        for kind, ppm in ppm_files.items():
+            path = os.path.join(folder, kind + ".mpc")
+            self.run(["convert", ppm, path])
+            self.inputs[kind] = path
+
+    def resize_args(self, task, filters):
+        kind, _, (dw, dh) = task
+        return ["convert", self.inputs[kind], "-limit", "thread", "1", "-filter", filters[3], "-resize",
+                f"{dw}x{dh}!", "null:"]
+
+    def copy_args(self, kind):
+        return ["convert", self.inputs[kind], "-limit", "thread", "1", "null:"]
+
+
+def write_ppm(path, array):
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (array.shape[1], array.shape[0]))
+        f.write(array.tobytes())
+
+
+def our_times(path):
+    """Best real time per benchmark name, in seconds."""
+    with open(path) as f:
+        report = json.load(f)
+    times = {}
+    for b in report["benchmarks"]:
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        name = b.get("run_name", b["name"]).split("/min_time")[0]
+        seconds = b["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[b["time_unit"]]
+        times[name] = min(times.get(name, float("inf")), seconds)
+    return times
+
+
+def make_peers(images, folder):
+    ppm_files = {}
+    for kind, array in images.items():
+        ppm_files[kind] = os.path.join(folder, kind + ".ppm")
+        write_ppm(ppm_files[kind], array)
+    peers = []
+    for make in (lambda: Pillow(images), lambda: OpenCV(images)):
+        try:
+            peers.append(make())
+        except ImportError as error:
+            print(f"skipping a peer: {error}", file=sys.stderr)
+    if shutil.which("vips"):
+        peers.append(Vips(folder, ppm_files))
+    if shutil.which("convert"):
+        peers.append(ImageMagick(folder, ppm_files))
+    return peers
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    ours = our_times(sys.argv[1])
+    photo = photograph(6000, 4000)
+    images = {"shrink": photo, "enlarge": np.ascontiguousarray(photo[:1000, :1500])}
+    with tempfile.TemporaryDirectory() as folder:
+        peers = make_peers(images, folder)
+        header = ["task", "ours 1 thread", "ours all cores", "cores speed-up"] + [p.title for p in peers]
+        header.append("ours / fastest peer")
+        rows = []
+        for task in (SHRINK, ENLARGE):
+            for name in FILTER_ORDER:
+                filters = filters_for(name, task[0])
+                single = ours.get(f"{task[0]}/{name}/1")
+                every = ours.get(f"{task[0]}/{name}/all")
+                if single is None and every is None:
+                    continue  # left out of this benchmark run
+                peer_times = [p.time(task, filters) for p in peers]
+                fastest = min(t for t in peer_times if t is not None)
+                rows.append([f"{task[0]} {name}", ms(single), ms(every), ratio(single, every)] +
+                            [f"{ms(t)} ({label(p, filters)})" for p, t in zip(peers, peer_times)] +
+                            [ratio(single, fastest)])
+                print(" | ".join(rows[-1]), file=sys.stderr, flush=True)
+    print_table(header, rows)
+    return 0
+
+
+def label(peer, filters):
+    index = {"Pillow": 0, "OpenCV": 1, "vips (CLI)": 2, "ImageMagick (CLI)": 3}[peer.title]
+    return filters[index].replace("INTER_", "")
+
+
+def ms(seconds):
+    return "-" if seconds is None else f"{seconds * 1000:.1f} ms"
+
+
+def ratio(a, b):
+    return "-" if a is None or not b else f"{a / b:.2f}"
+
+
+def print_table(header, rows):
+    widths = [max(len(str(r[i])) for r in [header] + rows) for i in range(len(header))]
+    line = lambda cells: "| " + " | ".join(str(c).ljust(w) for c, w in zip(cells, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in rows:
+        print(line(row))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
