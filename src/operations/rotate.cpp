@@ -18,10 +18,25 @@ void Turn(TIEBitmap& image, bool clockwise) {
       image, [clockwise](TIEBitmap& source, TIEBitmap& result, bool) { QuarterTurn(source, result, clockwise); });
 }
 
+void HalfTurn(TIEBitmap& image) {
+  Flip(image, fdHorizontal);
+  Flip(image, fdVertical);
+}
+
+// Counts the quarter turns (counterclockwise positive) and makes them in one
+// step; a half turn, in place, moves every pixel exactly as two quarter
+// turns would.
 void RotateByQuarterTurns(TIEBitmap& image, double angle) {
+  int counterclockwise = 0;
   double remaining = ReducedAngle(angle);
-  for (; remaining > 45; remaining -= 90) Turn(image, false);
-  for (; remaining < -45; remaining += 90) Turn(image, true);
+  for (; remaining > 45; remaining -= 90) ++counterclockwise;
+  for (; remaining < -45; remaining += 90) --counterclockwise;
+  switch ((counterclockwise % 4 + 4) % 4) {
+    case 1: Turn(image, false); break;
+    case 2: HalfTurn(image); break;
+    case 3: Turn(image, true); break;
+    default: break;
+  }
 }
 
 void RotateRGB24(TIEBitmap& image, double angle, TRGB background, const TIEProgressEvent& progress, void* sender) {
@@ -44,8 +59,7 @@ void RotateBW1(TIEBitmap& image, double angle, TRGB background) {
   if (angle == 90 || angle == -90 || angle == 270) {
     Turn(image, angle != 90);
   } else if (angle == 180 || angle == -180) {
-    Flip(image, fdHorizontal);
-    Flip(image, fdVertical);
+    HalfTurn(image);
   } else {
     const int outsideBit = background.r != 0 && background.g != 0 && background.b != 0 ? 1 : 0;
     ReplaceByGeometry(image, [&](TIEBitmap& source, TIEBitmap& result, bool isAlpha) {

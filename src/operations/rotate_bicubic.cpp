@@ -90,23 +90,57 @@ std::uint8_t ToChannel(double sum) {
   return static_cast<std::uint8_t>(std::min(value, 255));
 }
 
+// Sum over the 4 x 4 block whose top-left pixel is `block`, rows `stride`
+// bytes apart. The order of the products and sums is the same on every path.
 template <int Channels>
-void SampleBicubic(const TPaddedSource& src, const std::uint8_t* background, double sx, double sy, std::uint8_t* out) {
-  const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
-  double cw[4], rw[4];
-  CubicWeights(sx - x0, cw);
-  CubicWeights(sy - y0, rw);
-  const bool inside = src.Holds4x4At(x0, y0);
-  double sum[Channels] = {};
+void SumBlock(const std::uint8_t* block, std::size_t stride, const double cw[4], const double rw[4],
+              double sum[Channels]) {
+  for (int r = 0; r < 4; ++r, block += stride) {
+    for (int c = 0; c < 4; ++c) {
+      const double weight = cw[c] * rw[r];
+      for (int ch = 0; ch < Channels; ++ch) sum[ch] += weight * block[c * Channels + ch];
+    }
+  }
+}
+
+// The block at the canvas edge: pixels outside read as the background.
+template <int Channels>
+void SumEdgeBlock(const TPaddedSource& src, const std::uint8_t* background, int x0, int y0, const double cw[4],
+                  const double rw[4], double sum[Channels]) {
   for (int r = 0; r < 4; ++r) {
     const int y = y0 - 1 + r;
     for (int c = 0; c < 4; ++c) {
       const int x = x0 - 1 + c;
-      const bool covered = inside || (x >= 0 && y >= 0 && x < src.width && y < src.height);
+      const bool covered = x >= 0 && y >= 0 && x < src.width && y < src.height;
       const std::uint8_t* p = covered ? src.At(x, y) : background;
       const double weight = cw[c] * rw[r];
       for (int ch = 0; ch < Channels; ++ch) sum[ch] += weight * p[ch];
     }
+  }
+}
+
+bool BlockMissesCanvas(const TPaddedSource& src, int x0, int y0) {
+  return x0 + 2 < 0 || y0 + 2 < 0 || x0 - 1 >= src.width || y0 - 1 >= src.height;
+}
+
+template <int Channels>
+void SampleBicubic(const TPaddedSource& src, const std::uint8_t* background, double sx, double sy, std::uint8_t* out) {
+  const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+  if (BlockMissesCanvas(src, x0, y0)) {
+    // Sixteen background pixels: the weights sum to one within far less than
+    // the whole-number tolerance, so the full sum would give the background.
+    std::memcpy(out, background, Channels);
+    return;
+  }
+  double cw[4], rw[4];
+  CubicWeights(sx - x0, cw);
+  CubicWeights(sy - y0, rw);
+  double sum[Channels] = {};
+  if (src.Holds4x4At(x0, y0)) {
+    const auto stride = static_cast<std::size_t>(src.width) * Channels;
+    SumBlock<Channels>(src.At(x0 - 1, y0 - 1), stride, cw, rw, sum);
+  } else {
+    SumEdgeBlock<Channels>(src, background, x0, y0, cw, rw, sum);
   }
   for (int ch = 0; ch < Channels; ++ch) out[ch] = ToChannel(sum[ch]);
 }

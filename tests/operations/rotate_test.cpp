@@ -40,19 +40,42 @@ TEST(Rotate, OutputSizes) {
 }
 
 // Counterclockwise, source (x, y) lands at (y, W - 1 - x); clockwise at
-// (H - 1 - y, x).
+// (H - 1 - y, x). Widths beyond one band of output rows included.
 TEST(Rotate, QuarterTurnsMoveEveryPixel) {
-  for (double angle : {90.0, -90.0, 450.0, -270.0}) {
-    const bool counterclockwise = angle == 90 || angle == 450 || angle == -270;
+  for (auto [w, h] : {std::pair{5, 3}, {70, 9}}) {
+    for (double angle : {90.0, -90.0, 450.0, -270.0}) {
+      const bool counterclockwise = angle == 90 || angle == 450 || angle == -270;
+      TIEBitmap image;
+      MakeCoded(image, w, h);
+      Rotate(image, angle, kWhite, nullptr, nullptr);
+      ASSERT_EQ(image.Width(), h);
+      ASSERT_EQ(image.Height(), w);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const TRGB moved = counterclockwise ? PixelRGB(image, y, w - 1 - x) : PixelRGB(image, h - 1 - y, x);
+          ASSERT_EQ(moved, Code(x, y)) << angle << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(Rotate, OneBitQuarterTurnsMoveEveryBit) {
+  for (double angle : {90.0, -90.0, 270.0}) {
     TIEBitmap image;
-    MakeCoded(image, 5, 3);
+    AllocateOnHeap(image, 45, 11, ieBW1);
+    PaintRandom(image, 6);
+    std::vector<std::vector<bool>> before(11, std::vector<bool>(45));
+    for (int y = 0; y < 11; ++y) {
+      for (int x = 0; x < 45; ++x) before[size_t(y)][size_t(x)] = Bit(image, x, y);
+    }
     Rotate(image, angle, kWhite, nullptr, nullptr);
-    ASSERT_EQ(image.Width(), 3);
-    ASSERT_EQ(image.Height(), 5);
-    for (int y = 0; y < 3; ++y) {
-      for (int x = 0; x < 5; ++x) {
-        const TRGB moved = counterclockwise ? PixelRGB(image, y, 4 - x) : PixelRGB(image, 2 - y, x);
-        EXPECT_EQ(moved, Code(x, y)) << angle << " at " << x << "," << y;
+    ASSERT_EQ(image.Width(), 11);
+    ASSERT_EQ(image.Height(), 45);
+    for (int y = 0; y < 11; ++y) {
+      for (int x = 0; x < 45; ++x) {
+        const bool moved = angle == 90 ? Bit(image, y, 44 - x) : Bit(image, 10 - y, x);
+        ASSERT_EQ(moved, before[size_t(y)][size_t(x)]) << angle << " at " << x << "," << y;
       }
     }
   }
