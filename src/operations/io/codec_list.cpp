@@ -7,6 +7,7 @@ namespace vorn {
 void RegisterBmpCodec(TIOCodecRegistry& registry);
 void RegisterJpegCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
+void RegisterTgaCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
 void RegisterGifCodec(TIOCodecRegistry& registry);
@@ -15,6 +16,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
   RegisterJpegCodec(registry);
   RegisterPnmCodec(registry);
+  RegisterTgaCodec(registry);
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);

@@ -26,6 +26,7 @@ struct TBgra {
   std::uint8_t b = 0, g = 0, r = 0, a = 255;
 };
 
+// 5-bit channels widen by repeating their top bits, so 31 becomes 255.
 std::uint8_t Expand5(int value) { return static_cast<std::uint8_t>(value << 3 | value >> 2); }
 
 // A 15, 16, 24 or 32-bit colour as stored in pixels and colour maps; the top
@@ -66,7 +67,8 @@ TTgaExtension ReadExtension(TIOInput& input) {
 
 class TColourMap {
  public:
-  void Read(TIOInput& input, const TTgaHeader& header) {
+  // `entryAlpha`: whether the entries' alpha is in use.
+  void Read(TIOInput& input, const TTgaHeader& header, bool entryAlpha) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header.MapBytes()));
     if (!input.ReadExact(bytes.data(), bytes.size())) throw TIOCodecError("TGA colour map truncated");
     if (header.kind != TTgaKind::ColourMapped) return;
@@ -74,13 +76,15 @@ class TColourMap {
     entries_.resize(static_cast<std::size_t>(header.mapLength));
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       entries_[i] = DirectColour(&bytes[i * static_cast<std::size_t>(header.MapEntryBytes())], header.mapEntryBits);
+      if (!entryAlpha) entries_[i].a = 255;
     }
   }
 
-  // Indices the map does not cover read as opaque black.
+  // Indices the map does not cover have no colour: they read as
+  // transparent black.
   TBgra At(int index) const {
     const int k = index - first_;
-    return k >= 0 && k < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(k)] : TBgra{};
+    return k >= 0 && k < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(k)] : TBgra{0, 0, 0, 0};
   }
 
  private:
@@ -221,12 +225,13 @@ void ReadTga(TIOReadContext& ctx) {
   std::vector<std::uint8_t> id(static_cast<std::size_t>(header.idLength));
   if (!input.Seek(kTgaHeaderBytes) || !input.ReadExact(id.data(), id.size())) throw TIOCodecError("TGA truncated");
   FillParams(ctx.Params(), header, TextOf(id.data(), id.size()), extension);
+  const bool fileAlpha = UsesAlpha(header, extension);
   TColourMap map;
-  map.Read(input, header);
+  map.Read(input, header, fileAlpha);
 
   AllocateTgaImage(ctx, header);
   TIEBitmap& bitmap = ctx.Bitmap();
-  const bool withAlpha = UsesAlpha(header, extension);
+  const bool withAlpha = fileAlpha || header.kind == TTgaKind::ColourMapped;
   TBufferedReader reader(input, input.Size());
   TTgaPixelStream stream(reader, header);
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(header.width) * header.PixelBytes());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,8 +57,9 @@ inline std::string DescribePixel(const std::array<int, 4>& p) {
 }
 
 // Empty when `image` shows the PNG at `pngPath`: same size, alpha equal,
-// colours equal wherever a pixel is visible. Otherwise the first difference.
-inline std::string DifferenceFromPng(TIEBitmap& image, const std::string& pngPath) {
+// colours equal (within `tolerance`) wherever a pixel is visible. Otherwise
+// the first difference.
+inline std::string DifferenceFromPng(TIEBitmap& image, const std::string& pngPath, int tolerance = 0) {
   const std::vector<std::uint8_t> bytes = ReadBytes(pngPath);
   const TBgraPixels reference = DecodePngBytes(bytes.data(), bytes.size());
   if (image.Width() != reference.width || image.Height() != reference.height) {
@@ -70,7 +72,8 @@ inline std::string DifferenceFromPng(TIEBitmap& image, const std::string& pngPat
       const std::array<int, 4> want = {r[0], r[1], r[2], r[3]};
       const std::array<int, 4> have = Bgra(image, x, y);
       const bool visible = want[3] != 0;
-      if (have[3] != want[3] || (visible && (have[0] != want[0] || have[1] != want[1] || have[2] != want[2]))) {
+      const auto near = [&](int c) { return std::abs(have[c] - want[c]) <= tolerance; };
+      if (have[3] != want[3] || (visible && !(near(0) && near(1) && near(2)))) {
         return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + DescribePixel(have) +
                ", reference " + DescribePixel(want);
       }
