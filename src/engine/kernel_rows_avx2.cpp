@@ -2,47 +2,25 @@
 // function, and only called when the processor has it.
 #include <immintrin.h>
 
-#include <cstring>
 #include <vector>
 
-#include "engine/kernel_arithmetic.h"
 #include "engine/kernel_rows.h"
+#include "engine/kernel_rows_x86.h"
 
 #define VORN_AVX2 __attribute__((target("avx2")))
 
 namespace vorn {
 namespace {
 
-VORN_AVX2 inline __m128i LoadPixel(const std::uint8_t* pixels, int index) {
-  // The fourth byte belongs to the next pixel (or the slack); its total is
-  // never stored.
-  std::int32_t v;
-  std::memcpy(&v, pixels + 3 * index, 4);
-  return _mm_cvtsi32_si128(v);
-}
+using x86::LoadPixel;
+using x86::PairRows;
+using x86::PairUpFourPixels;
+using x86::RowPair;
+using x86::StorePixel;
 
 VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
   const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(totals), reciprocal);
   return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(kResolveBias)));
-}
-
-VORN_AVX2 void StorePixel(__m128i totals, int i, const KernelAxis& axis, std::uint8_t* out) {
-  const float reciprocal = axis.reciprocal[static_cast<size_t>(i)];
-  std::uint8_t* pixel = out + 3 * i;
-  if (reciprocal == 0.0f) {
-    alignas(16) std::int32_t t[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(t), totals);
-    const int total = axis.weightTotal[static_cast<size_t>(i)];
-    for (int c = 0; c < 3; ++c) pixel[c] = ResolveChannel(t[c], total);
-    return;
-  }
-  const __m128 scaled = _mm_mul_ps(_mm_cvtepi32_ps(totals), _mm_set1_ps(reciprocal));
-  const __m128i q = _mm_cvttps_epi32(_mm_add_ps(scaled, _mm_set1_ps(kResolveBias)));
-  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
-  const std::int32_t packed = _mm_cvtsi128_si32(bytes);
-  // The fourth byte lands on the next pixel, which is written after this
-  // one; the last pixel must not spill past its row.
-  std::memcpy(pixel, &packed, i + 1 < axis.count ? 4 : 3);
 }
 
 // Four taps per step: pixels a, b in the low lane and c, d in the high
@@ -59,11 +37,9 @@ VORN_AVX2 inline __m128i Fold(__m256i totals) {
 
 // Consecutive pixels: one load and one shuffle pair up four taps.
 VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* pairs, int taps) {
-  const __m128i order = _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 6, 9, 7, 10, 8, 11, -1, -1);
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
-    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * (run + t)));
-    const __m256i samples = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(raw, order));
+    const __m256i samples = _mm256_cvtepu8_epi16(PairUpFourPixels(pixels + 3 * (run + t)));
     totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(pairs + t / 2)));
   }
   return Fold(totals);
@@ -90,24 +66,6 @@ VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const 
         run >= 0 ? RunTotals(pixels, run, pairs, axis.taps) : GatherTotals(pixels, index, pairs, axis.taps);
     StorePixel(totals, i, axis, out);
   }
-}
-
-struct RowPair {
-  const std::uint8_t* first;
-  const std::uint8_t* second;
-  std::uint32_t weights;
-};
-
-std::vector<RowPair> PairRows(const std::uint8_t* const* rows, const std::int16_t* weights, int taps) {
-  std::vector<RowPair> pairs;
-  pairs.reserve(static_cast<size_t>(taps + 1) / 2);
-  for (int t = 0; t < taps; t += 2) {
-    const bool single = t + 1 == taps;
-    const std::uint32_t w = static_cast<std::uint16_t>(weights[t]) |
-                            static_cast<std::uint32_t>(static_cast<std::uint16_t>(single ? 0 : weights[t + 1])) << 16;
-    pairs.push_back({rows[t], single ? rows[t] : rows[t + 1], w});
-  }
-  return pairs;
 }
 
 // 32 bytes per step. The unpacks and packs work inside 128-bit lanes, and
