@@ -11,6 +11,7 @@ void RegisterTgaCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
 void RegisterGifCodec(TIOCodecRegistry& registry);
+void RegisterJpeg2000Codec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -20,6 +21,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);
+  RegisterJpeg2000Codec(registry);
 }
 
 }  // namespace vorn
