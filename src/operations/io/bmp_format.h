@@ -1,12 +1,10 @@
-// Windows and OS/2 bitmap layout shared by the BMP reader and writer, and
-// the resolution rule: the files store pixels per metre, the parameters
-// dots per inch.
+// Windows and OS/2 bitmap layout shared by the BMP reader and writer.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "operations/io/codec.h"
+#include "operations/io/resolution.h"
 
 namespace vorn {
 
@@ -28,17 +26,6 @@ enum BmpCompression : std::uint32_t {
 
 // Bytes of one stored row: padded to a multiple of 4.
 inline std::int64_t BmpStride(std::int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
-
-// Pixels per metre to DPI, rounded (halves to even); a field of 0 (or a
-// negative one) says nothing, which loads as 300.
-inline int DpiFromPixelsPerMetre(std::int32_t pixelsPerMetre) {
-  if (pixelsPerMetre <= 0) return 300;
-  return static_cast<int>(std::nearbyint(pixelsPerMetre / 100.0 * 2.54));
-}
-
-inline std::int32_t PixelsPerMetreFromDpi(int dpi) {
-  return static_cast<std::int32_t>(std::nearbyint(dpi / 2.54 * 100.0));
-}
 
 void ReadBmp(TIOReadContext& ctx);
 void WriteBmp(TIOWriteContext& ctx);

@@ -6,22 +6,22 @@ namespace vorn {
 
 void RegisterBmpCodec(TIOCodecRegistry& registry);
 void RegisterJpegCodec(TIOCodecRegistry& registry);
+void RegisterPngCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
 void RegisterTgaCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
 void RegisterGifCodec(TIOCodecRegistry& registry);
-void RegisterJpeg2000Codec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
   RegisterJpegCodec(registry);
+  RegisterPngCodec(registry);
   RegisterPnmCodec(registry);
   RegisterTgaCodec(registry);
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);
-  RegisterJpeg2000Codec(registry);
 }
 
 }  // namespace vorn
