@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,24 +67,38 @@ class FastPaths : public ::testing::TestWithParam<std::tuple<SimdLevel, int>> {
       test::FillRandom(bitmap, random_);
     }
   }
+
+  using ColourPath = std::function<void(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& progress)>;
+
+  // Runs both paths from one random 24-bit source and compares pixels and
+  // the progress values reported.
+  void ExpectSameColour(const Resize& r, int round, const ColourPath& fastPath, const ColourPath& plainPath,
+                        const std::string& what) {
+    TIEBitmap source, fast, plain;
+    AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
+    Fill(source, round);
+    AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
+    AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
+    std::vector<int> fastReports, plainReports;
+    fastPath(source, fast, [&](void*, int per) { fastReports.push_back(per); });
+    plainPath(source, plain, [&](void*, int per) { plainReports.push_back(per); });
+    ASSERT_EQ(test::PixelDifference(fast, plain), "") << what;
+    ASSERT_EQ(fastReports, plainReports) << what;
+  }
 };
 
 TEST_P(FastPaths, KernelColourMatchesThePlainLoopsWithProgress) {
   for (TResampleFilter filter : kKernelFilters) {
     for (int round = 0; round < 2; ++round) {
       for (const Resize& r : kResizes) {
-        TIEBitmap source, fast, plain;
-        AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
-        Fill(source, round);
-        AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
-        AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
-        std::vector<int> fastReports, plainReports;
-        KernelResample24(
-            source, fast, filter, [&](void*, int per) { fastReports.push_back(per); }, nullptr);
-        KernelResamplePlain24(
-            source, plain, filter, [&](void*, int per) { plainReports.push_back(per); }, nullptr);
-        ASSERT_EQ(test::PixelDifference(fast, plain), "") << Describe(r, filter);
-        ASSERT_EQ(fastReports, plainReports) << Describe(r, filter);
+        ExpectSameColour(
+            r, round,
+            [&](TIEBitmap& s, TIEBitmap& d, const TIEProgressEvent& p) { KernelResample24(s, d, filter, p, nullptr); },
+            [&](TIEBitmap& s, TIEBitmap& d, const TIEProgressEvent& p) {
+              KernelResamplePlain24(s, d, filter, p, nullptr);
+            },
+            Describe(r, filter));
+        if (HasFatalFailure()) return;
       }
     }
   }
@@ -143,18 +158,11 @@ constexpr Resize kLinearResizes[] = {
 TEST_P(FastPaths, FastLinearMatchesThePlainLoopsWithProgress) {
   for (int round = 0; round < 2; ++round) {
     for (const Resize& r : kLinearResizes) {
-      TIEBitmap source, fast, plain;
-      AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
-      Fill(source, round);
-      AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
-      AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
-      std::vector<int> fastReports, plainReports;
-      FastLinear24(
-          source, fast, [&](void*, int per) { fastReports.push_back(per); }, nullptr);
-      FastLinearPlain24(
-          source, plain, [&](void*, int per) { plainReports.push_back(per); }, nullptr);
-      ASSERT_EQ(test::PixelDifference(fast, plain), "") << Describe(r, rfFastLinear);
-      ASSERT_EQ(fastReports, plainReports) << Describe(r, rfFastLinear);
+      ExpectSameColour(
+          r, round, [](TIEBitmap& s, TIEBitmap& d, const TIEProgressEvent& p) { FastLinear24(s, d, p, nullptr); },
+          [](TIEBitmap& s, TIEBitmap& d, const TIEProgressEvent& p) { FastLinearPlain24(s, d, p, nullptr); },
+          Describe(r, rfFastLinear));
+      if (HasFatalFailure()) return;
 
       TIEBitmap bytes, fastBytes, plainBytes;
       AllocateOnHeap(bytes, r.sw, r.sh, ieGray8);
@@ -171,18 +179,14 @@ TEST_P(FastPaths, FastLinearMatchesThePlainLoopsWithProgress) {
 TEST_P(FastPaths, AreaMatchesThePlainWalkWithProgress) {
   for (bool bicubic : {false, true}) {
     for (const Resize& r : kLinearResizes) {
-      TIEBitmap source, fast, plain;
-      AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
-      Fill(source, r.dw);
-      AllocateOnHeap(fast, r.dw, r.dh, ieRGB24);
-      AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
-      std::vector<int> fastReports, plainReports;
-      AreaResample24(
-          source, fast, bicubic, [&](void*, int per) { fastReports.push_back(per); }, nullptr);
-      AreaResamplePlain24(
-          source, plain, bicubic, [&](void*, int per) { plainReports.push_back(per); }, nullptr);
-      ASSERT_EQ(test::PixelDifference(fast, plain), "") << Describe(r, bicubic ? rfBicubic : rfBilinear);
-      ASSERT_EQ(fastReports, plainReports) << Describe(r, bicubic ? rfBicubic : rfBilinear);
+      ExpectSameColour(
+          r, r.dw,
+          [&](TIEBitmap& s, TIEBitmap& d, const TIEProgressEvent& p) { AreaResample24(s, d, bicubic, p, nullptr); },
+          [&](TIEBitmap& s, TIEBitmap& d, const TIEProgressEvent& p) {
+            AreaResamplePlain24(s, d, bicubic, p, nullptr);
+          },
+          Describe(r, bicubic ? rfBicubic : rfBilinear));
+      if (HasFatalFailure()) return;
     }
   }
 }

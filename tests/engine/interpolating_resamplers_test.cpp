@@ -44,22 +44,14 @@ TEST(LinearTables, RangesUseExtendedQuotients) {
 }
 
 TEST(InterpolatingResamplers, WorkedRows) {
-  struct Case {
-    const char* what;
-    std::vector<int> source;
-    int width;
-    TResampleFilter filter;
-    std::vector<int> expected;
-  };
-  const Case cases[] = {
+  test::ExpectRows({
       {"fast linear enlarges (0,255) to 4", {0, 255}, 4, rfFastLinear, {0, 127, 255, 255}},
       {"fast linear halves by averaging shared ranges", {0, 100, 200, 255}, 2, rfFastLinear, {100, 200}},
       {"area bilinear enlarges at segment ends", {0, 255}, 4, rfBilinear, {127, 255, 255, 255}},
       {"area bicubic enlarges at segment ends", {0, 255}, 4, rfBicubic, {127, 255, 255, 255}},
       {"area bilinear halves by area", {0, 100, 200, 255}, 2, rfBilinear, {50, 227}},
       {"area bicubic halves by the same area", {0, 100, 200, 255}, 2, rfBicubic, {50, 227}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ResampledRow(c.source, c.width, c.filter), c.expected) << c.what;
+  });
 }
 
 TEST(FastLinear, UnchangedSideAveragesWithTheNextPixel) {

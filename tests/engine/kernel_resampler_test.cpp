@@ -113,14 +113,7 @@ TEST(KernelArithmetic, TotalsResolveTruncatingAndClamped) {
 }
 
 TEST(KernelResampler, WorkedRows) {
-  struct Case {
-    const char* what;
-    std::vector<int> source;
-    int width;
-    TResampleFilter filter;
-    std::vector<int> expected;
-  };
-  const Case cases[] = {
+  test::ExpectRows({
       {"triangle enlarges (0,255) to 4", {0, 255}, 4, rfTriangle, {0, 84, 170, 255}},
       {"linear gives the triangle's weights", {0, 255}, 4, rfLinear, {0, 84, 170, 255}},
       {"bell softens a same-size spike", {0, 0, 255, 0, 0}, 5, rfBell, {0, 31, 191, 31, 0}},
@@ -128,8 +121,7 @@ TEST(KernelResampler, WorkedRows) {
       {"mitchell softens a same-size spike", {0, 0, 255, 0, 0}, 5, rfMitchell, {0, 13, 227, 13, 0}},
       {"nearest shrinks with a mirrored pixel counted twice", {0, 100, 200, 255}, 2, rfNearest, {66, 236}},
       {"same-size hermite is a copy", {9, 200, 3, 77}, 4, rfHermite, {9, 200, 3, 77}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ResampledRow(c.source, c.width, c.filter), c.expected) << c.what;
+  });
 }
 
 TEST(KernelResampler, ShrinkingPastTheWeightScaleGivesBlack) {

@@ -2,6 +2,8 @@
 // a pixel-exact comparison that names the first difference.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -32,6 +34,20 @@ inline std::vector<int> ResampledRow(const std::vector<int>& values, int width, 
   PaintGrey(source, {values});
   ResampleInto(source, dest, width, 1, filter, nullptr, nullptr);
   return RedGrid(dest)[0];
+}
+
+// A worked example on one row: `source` resampled to `width` gives
+// `expected`.
+struct RowCase {
+  const char* what;
+  std::vector<int> source;
+  int width;
+  TResampleFilter filter;
+  std::vector<int> expected;
+};
+
+inline void ExpectRows(const std::vector<RowCase>& cases) {
+  for (const RowCase& c : cases) EXPECT_EQ(ResampledRow(c.source, c.width, c.filter), c.expected) << c.what;
 }
 
 inline void FillRandom(TIEBitmap& bitmap, std::mt19937& random) {
