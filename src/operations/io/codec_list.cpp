@@ -12,6 +12,7 @@ void RegisterTgaCodec(TIOCodecRegistry& registry);
 void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
 void RegisterGifCodec(TIOCodecRegistry& registry);
+void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -22,6 +23,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);
+  RegisterPostScriptPdfCodec(registry);
 }
 
 }  // namespace vorn
