@@ -10,12 +10,15 @@ through their command-line tools on memory-mapped native files (.v, .mpc),
 and the time of a plain copy through the same tool is subtracted, which
 leaves process start-up and file mapping out as far as a command line
 allows. Every peer runs on one thread; each time is the best of several
-runs.
+runs. Single-thread times are processor time (user + system), which a busy
+machine disturbs far less than wall-clock time; the all-cores column and
+the speed-up are wall-clock.
 
 Usage: peers.py OURS_JSON   (Google Benchmark JSON of resample_bench)
 """
 import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -60,13 +63,18 @@ def photograph(width, height):
     return np.clip(image, 0, 255).astype(np.uint8)
 
 
-def best_of(run, runs=RUNS):
+def best_of(run, clock=time.process_time, runs=RUNS):
     best = float("inf")
     for _ in range(runs):
-        start = time.perf_counter()
+        start = clock()
         run()
-        best = min(best, time.perf_counter() - start)
+        best = min(best, clock() - start)
     return best
+
+
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
 
 
 def filters_for(name, kind):
@@ -117,8 +125,8 @@ class CommandLine:
 
     def time(self, task, filters):
         kind = task[0]
-        work = best_of(lambda: self.run(self.resize_args(task, filters)))
-        baseline = best_of(lambda: self.run(self.copy_args(kind)))
+        work = best_of(lambda: self.run(self.resize_args(task, filters)), children_cpu)
+        baseline = best_of(lambda: self.run(self.copy_args(kind)), children_cpu)
         return max(work - baseline, 0.0)
 
 
@@ -177,17 +185,18 @@ def write_ppm(path, array):
 
 
 def our_times(path):
-    """Best real time per benchmark name, in seconds."""
+    """Best processor and wall-clock time per benchmark name, in seconds."""
     with open(path) as f:
         report = json.load(f)
-    times = {}
+    cpu, wall = {}, {}
     for b in report["benchmarks"]:
         if b.get("run_type", "iteration") != "iteration":
             continue
         name = b.get("run_name", b["name"]).split("/min_time")[0]
-        seconds = b["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[b["time_unit"]]
-        times[name] = min(times.get(name, float("inf")), seconds)
-    return times
+        unit = {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[b["time_unit"]]
+        cpu[name] = min(cpu.get(name, float("inf")), b["cpu_time"] / unit)
+        wall[name] = min(wall.get(name, float("inf")), b["real_time"] / unit)
+    return cpu, wall
 
 
 def make_peers(images, folder):
@@ -212,26 +221,27 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    ours = our_times(sys.argv[1])
+    cpu, wall = our_times(sys.argv[1])
     photo = photograph(6000, 4000)
     images = {"shrink": photo, "enlarge": np.ascontiguousarray(photo[:1000, :1500])}
     with tempfile.TemporaryDirectory() as folder:
         peers = make_peers(images, folder)
-        header = ["task", "ours 1 thread", "ours all cores", "cores speed-up"] + [p.title for p in peers]
-        header.append("ours / fastest peer")
+        header = ["task", "ours 1 thread (cpu)"] + [p.title + " (cpu)" for p in peers]
+        header += ["ours / fastest peer", "ours 1 thread (wall)", "ours all cores (wall)", "cores speed-up"]
         rows = []
         for task in (SHRINK, ENLARGE):
             for name in FILTER_ORDER:
                 filters = filters_for(name, task[0])
-                single = ours.get(f"{task[0]}/{name}/1")
-                every = ours.get(f"{task[0]}/{name}/all")
+                single = cpu.get(f"{task[0]}/{name}/1")
+                single_wall = wall.get(f"{task[0]}/{name}/1")
+                every = wall.get(f"{task[0]}/{name}/all")
                 if single is None and every is None:
                     continue  # left out of this benchmark run
                 peer_times = [p.time(task, filters) for p in peers]
                 fastest = min(t for t in peer_times if t is not None)
-                rows.append([f"{task[0]} {name}", ms(single), ms(every), ratio(single, every)] +
+                rows.append([f"{task[0]} {name}", ms(single)] +
                             [f"{ms(t)} ({label(p, filters)})" for p, t in zip(peers, peer_times)] +
-                            [ratio(single, fastest)])
+                            [ratio(single, fastest), ms(single_wall), ms(every), ratio(single_wall, every)])
                 print(" | ".join(rows[-1]), file=sys.stderr, flush=True)
     print_table(header, rows)
     return 0
