@@ -5,7 +5,9 @@
 namespace vorn {
 
 void RegisterBmpCodec(TIOCodecRegistry& registry);
+void RegisterIcoCodec(TIOCodecRegistry& registry);
 void RegisterJpegCodec(TIOCodecRegistry& registry);
+void RegisterPcxCodec(TIOCodecRegistry& registry);
 void RegisterPngCodec(TIOCodecRegistry& registry);
 void RegisterPnmCodec(TIOCodecRegistry& registry);
 void RegisterTgaCodec(TIOCodecRegistry& registry);
@@ -16,7 +18,9 @@ void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
+  RegisterIcoCodec(registry);
   RegisterJpegCodec(registry);
+  RegisterPcxCodec(registry);
   RegisterPngCodec(registry);
   RegisterPnmCodec(registry);
   RegisterTgaCodec(registry);
