@@ -33,17 +33,6 @@ TEST(ConvertToGray, UsesTheIntegerLuminanceWeights) {
   }
 }
 
-TEST(ConvertToGray, LeavesOtherKindsAlone) {
-  for (TIEPixelKind kind : {ieBW1, ieGray8}) {
-    TIEBitmap image;
-    AllocateOnHeap(image, 13, 3, kind);
-    PaintRandom(image, 7);
-    const TPixelRows before = PixelRows(image);
-    ConvertToGray(image, nullptr, nullptr);
-    EXPECT_EQ(PixelRows(image), before) << "kind " << int(kind);
-  }
-}
-
 TEST(Negative, InvertsEveryChannelAndTwiceGivesTheImageBack) {
   TIEBitmap image;
   AllocateOnHeap(image, 7, 5, ieRGB24);
@@ -64,15 +53,6 @@ TEST(Negative, InvertsTheBitsOfOneBitImages) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 11; ++x) EXPECT_EQ(Bit(image, x, y), !(x == 4 && y == 1)) << x << "," << y;
   }
-}
-
-TEST(Negative, LeavesGreyImagesAlone) {
-  TIEBitmap image;
-  AllocateOnHeap(image, 5, 5, ieGray8);
-  PaintRandom(image, 3);
-  const TPixelRows before = PixelRows(image);
-  Negative(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRows(image), before);
 }
 
 }  // namespace

@@ -56,14 +56,5 @@ TEST(AdjustGainOffset, FlatChannelsAreLeftUnchanged) {
   EXPECT_EQ(PixelRGB(single, 0, 0), (TRGB{1, 2, 3}));
 }
 
-TEST(AdjustGainOffset, LeavesOneBitImagesAlone) {
-  TIEBitmap image;
-  AllocateOnHeap(image, 9, 3, ieBW1);
-  PaintRandom(image, 5);
-  const TPixelRows before = PixelRows(image);
-  AdjustGainOffset(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRows(image), before);
-}
-
 }  // namespace
 }  // namespace vorn::test

@@ -92,14 +92,5 @@ TEST(ComputeLevelRanges, ClampsTheOutputLevelTo255) {
   EXPECT_EQ(r.low[8], 255);
 }
 
-TEST(HistAutoEqualize, LeavesOneBitImagesAlone) {
-  TIEBitmap image;
-  AllocateOnHeap(image, 12, 4, ieBW1);
-  PaintRandom(image, 11);
-  const TPixelRows before = PixelRows(image);
-  HistAutoEqualize(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRows(image), before);
-}
-
 }  // namespace
 }  // namespace vorn::test

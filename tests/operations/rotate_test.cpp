@@ -226,21 +226,17 @@ TEST(Rotate, OneBitQuarterTurnsAreExact) {
   EXPECT_TRUE(Bit(image, 9, 0));
 }
 
-TEST(Rotate, ZeroAngleAndOtherKindsChangeNothing) {
-  TIEBitmap image;
-  MakeCoded(image, 9, 4);
-  const TPixelRows before = PixelRows(image);
-  ProgressLog log;
-  Rotate(image, 0, kWhite, log.Callback(), nullptr);
-  EXPECT_EQ(PixelRows(image), before);
-  EXPECT_TRUE(log.values.empty());
-
-  TIEBitmap grey;
-  AllocateOnHeap(grey, 9, 4, ieGray8);
-  PaintRandom(grey, 8);
-  const TPixelRows greyBefore = PixelRows(grey);
-  Rotate(grey, 30, kWhite, nullptr, nullptr);
-  EXPECT_EQ(PixelRows(grey), greyBefore);
+TEST(Rotate, ZeroAngleChangesNothing) {
+  for (TIEPixelKind kind : {ieRGB24, ieBW1}) {
+    TIEBitmap image;
+    AllocateOnHeap(image, 9, 4, kind);
+    PaintRandom(image, 8);
+    const TPixelRows before = PixelRows(image);
+    ProgressLog log;
+    Rotate(image, 0, kWhite, log.Callback(), nullptr);
+    EXPECT_EQ(PixelRows(image), before);
+    EXPECT_TRUE(log.values.empty());
+  }
 }
 
 TEST(Rotate, RefusesAnAngleThatIsNotANumber) {

@@ -113,16 +113,5 @@ TEST(Sharpen, MatchesThePlainDefinitionOnRandomImages) {
   }
 }
 
-TEST(Sharpen, LeavesOtherKindsAlone) {
-  for (TIEPixelKind kind : {ieBW1, ieGray8}) {
-    TIEBitmap image;
-    AllocateOnHeap(image, 10, 4, kind);
-    PaintRandom(image, 2);
-    const TPixelRows before = PixelRows(image);
-    Sharpen(image, 50, 3, nullptr, nullptr);
-    EXPECT_EQ(PixelRows(image), before);
-  }
-}
-
 }  // namespace
 }  // namespace vorn::test

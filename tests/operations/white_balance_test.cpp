@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "operation_test_util.h"
 #include "operations/colour_ops.h"
 
@@ -45,22 +47,21 @@ TEST(WhiteBalance_AutoWhite, ScalesEveryPixelByTheNearWhiteMeans) {
   EXPECT_EQ(PixelRGB(image, 3, 3), Rgb(255, 255, 255));
 }
 
-TEST(WhiteBalance_AutoWhite, PureWhiteCountsAndKeepsTheGainAtOne) {
-  TIEBitmap image;
-  AllocateOnHeap(image, 6, 2, ieRGB24);
-  PaintRGB(image, [](int x, int) { return x == 0 ? Rgb(255, 255, 255) : Rgb(40 * x, 7 * x, 3); });
-  const TPixelRows before = PixelRows(image);
-  WhiteBalance_AutoWhite(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRows(image), before);
-}
-
-TEST(WhiteBalance_AutoWhite, WithoutNearWhitePixelsNothingChanges) {
-  TIEBitmap image;
-  AllocateOnHeap(image, 16, 16, ieRGB24);
-  PaintRGB(image, [](int x, int y) { return Rgb(16 * x, 255 - 16 * y, 0); });  // blue 0: never near-white
-  const TPixelRows before = PixelRows(image);
-  WhiteBalance_AutoWhite(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRows(image), before);
+// A pure white pixel (H = 0, S = 0, L = 1) counts as near-white and keeps
+// every gain at one; without near-white pixels the gains are one as well.
+TEST(WhiteBalance_AutoWhite, ImagesItLeavesAsTheyAre) {
+  const std::function<TRGB(int, int)> scenes[] = {
+      [](int x, int) { return x == 0 ? Rgb(255, 255, 255) : Rgb(40 * x, 7 * x, 3); },
+      [](int x, int y) { return Rgb(16 * x, 255 - 16 * y, 0); },  // blue 0: never near-white
+  };
+  for (const auto& scene : scenes) {
+    TIEBitmap image;
+    AllocateOnHeap(image, 16, 16, ieRGB24);
+    PaintRGB(image, scene);
+    const TPixelRows before = PixelRows(image);
+    WhiteBalance_AutoWhite(image, nullptr, nullptr);
+    EXPECT_EQ(PixelRows(image), before);
+  }
 }
 
 TEST(WhiteBalance_AutoWhite, ClampsAt255) {
