@@ -15,6 +15,7 @@ void RegisterTiffCodec(TIOCodecRegistry& registry);
 void RegisterWbmpCodec(TIOCodecRegistry& registry);
 void RegisterGifCodec(TIOCodecRegistry& registry);
 void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
+void RegisterAviCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -28,6 +29,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);
   RegisterPostScriptPdfCodec(registry);
+  RegisterAviCodec(registry);
 }
 
 }  // namespace vorn
