@@ -1,0 +1,19 @@
+// The desktop program: creates the main window, runs its creation sequence
+// and the event loop; the program ends when the main window has closed.
+#include <QApplication>
+
+#include "app/program_lifecycle.h"
+#include "shell/gui/main_window.h"
+#include "shell/gui/program_identity.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("vornresizer");
+  QApplication::setApplicationDisplayName(vorn::kApplicationTitle);
+  vorn::TtesulTechVornSpline window;
+  vorn::TProgramLifecycle lifecycle(window);
+  lifecycle.FormCreate();
+  window.CentreOnScreen();
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,106 @@
+#include "app/program_lifecycle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <exception>
+#include <string>
+
+#include "app/placeholder_picture.h"
+#include "shell/config_store.h"
+#include "shell/event_log.h"
+#include "shell/gui/command_guard.h"
+#include "shell/gui/image_document.h"
+#include "shell/gui/image_view.h"
+#include "shell/gui/main_window.h"
+#include "shell/gui/program_identity.h"
+#include "shell/shell_folders.h"
+#include "shell/temp_folder.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kLogRuleLength = 63;
+constexpr int kPercentUnit = 1;
+
+}  // namespace
+
+TProgramLifecycle::TProgramLifecycle(TtesulTechVornSpline& window) : window_(window) {
+  window_.OnSplashInfo = [this](const QString& text) {
+    if (splash_ != nullptr && splash_->isVisible()) splash_->ShowInfo(text);
+  };
+  window_.OnSplashStep = [this] {
+    if (splash_ != nullptr) splash_->SplashStep();
+  };
+  window_.OnAbout = [this] { AboutSubHelp1Click(); };
+  window_.OnFormClose = [this] { return FormClose(); };
+}
+
+void TProgramLifecycle::FormCreate() {
+  RunCommand(&window_, [this] {
+    WriteStartLog();
+    ShowSplash();
+    window_.Document().SetOpen(false);
+    SettleLocalMode();
+    window_.LoadLanguageSetting();
+    window_.ShowPage(kPageMain);
+    LoadPlaceholder();
+    SetResizePageDefaults();
+    window_.LoadRecentFiles();
+    window_.UpdateStatusLine();
+  });
+}
+
+void TProgramLifecycle::WriteStartLog() {
+  WriteLog(std::string(kLogRuleLength, '-'));
+  WriteLog("Start");
+  WriteLog(kApplicationTitle);
+  WriteLog(std::string("Program version ") + kVersionText);
+  WriteLog("Handle" + std::to_string(window_.winId()));
+}
+
+void TProgramLifecycle::ShowSplash() {
+  splash_ = new TfrmAbout(&window_, TAboutMode::Splash);
+  splash_->show();
+  splash_->repaint();
+}
+
+// A placeholder that cannot be written or read leaves the view empty; the
+// program starts all the same.
+void TProgramLifecycle::LoadPlaceholder() {
+  const std::string path = GetProgramFolder() + kPlaceholderFileName;
+  window_.ShowSplashInfo("Start program");
+  if (!QFileInfo::exists(QString::fromStdString(path))) {
+    try {
+      WritePlaceholderPicture(path);
+    } catch (const std::exception& error) {
+      WriteLog(error.what());
+    }
+  }
+  if (!window_.Document().LoadImageFile(path)) window_.View().Clear();
+  window_.Document().SetOpen(false);
+}
+
+void TProgramLifecycle::SetResizePageDefaults() {
+  const TMainPages& pages = window_.Pages();
+  TSizeModelHooks& sizeModel = window_.SizeModel();
+  if (sizeModel.ApplyHeightLock) sizeModel.ApplyHeightLock(pages.cbAspectRatio->isChecked());
+  pages.cbMeasure->setCurrentIndex(kPercentUnit);
+  if (sizeModel.cbMeasureChange) sizeModel.cbMeasureChange();
+}
+
+bool TProgramLifecycle::FormClose() {
+  if (!RunCommand(&window_, [this] { window_.Document().AskSaveBeforeExit(); })) return false;
+  RunCommand(&window_, [] { CleanTempFolder(); });
+  window_.FreeLanguage();
+  RunCommand(&window_, [] { DeleteTodayLog(); });
+  return true;
+}
+
+void TProgramLifecycle::AboutSubHelp1Click() {
+  TfrmAbout about(&window_, TAboutMode::About);
+  about.exec();
+}
+
+}  // namespace vorn

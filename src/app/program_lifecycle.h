@@ -1,0 +1,42 @@
+// TProgramLifecycle: how the program comes up and goes down around its main
+// window: the creation sequence with the splash window and the placeholder
+// picture, the About box of the Help menu, and the shut-down sequence.
+//
+// Installs itself in the window's hooks; must outlive the window's run.
+// Errors of a start-up step are shown in the default error display and end
+// the sequence there; the window is shown all the same. User-interface
+// thread only.
+#pragma once
+
+#include <QPointer>
+
+#include "app/about_window.h"
+
+namespace vorn {
+
+class TtesulTechVornSpline;
+
+class TProgramLifecycle {
+ public:
+  explicit TProgramLifecycle(TtesulTechVornSpline& window);
+
+  // FormCreate of the main window.
+  void FormCreate();
+  // FormClose of the main window; false keeps it open (a save the user
+  // asked for failed, so closing now would lose the changes).
+  bool FormClose();
+  void AboutSubHelp1Click();
+
+  TfrmAbout* Splash() const { return splash_; }
+
+ private:
+  void WriteStartLog();
+  void ShowSplash();
+  void LoadPlaceholder();
+  void SetResizePageDefaults();
+
+  TtesulTechVornSpline& window_;
+  QPointer<TfrmAbout> splash_;
+};
+
+}  // namespace vorn

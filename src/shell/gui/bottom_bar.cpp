@@ -1,0 +1,70 @@
+#include "shell/gui/bottom_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+#include "shell/gui/picture_widget.h"
+#include "shell/gui/window_art.h"
+
+namespace vorn {
+
+namespace {
+
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, TGlyph glyph) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setIcon(GlyphIcon(glyph, art::kInk));
+  button->setIconSize(QSize(18, 18));
+  button->setFixedSize(28, 26);
+  return button;
+}
+
+}  // namespace
+
+TBottomBar::TBottomBar(QWidget* parent) : QWidget(parent) {
+  setObjectName("panImgBottom");
+  setFixedHeight(kHeight);
+  lblImageSize = new QLabel("Image width and height:", this);
+  lblImageSize->setObjectName("lblImageSize");
+  lblDimensioni = new QLabel(this);
+  lblDimensioni->setObjectName("lblDimensioni");
+  QFont bold = lblDimensioni->font();
+  bold.setBold(true);
+  lblDimensioni->setFont(bold);
+  sbUndo = FlatButton(this, "sbUndo", "Undo", TGlyph::Undo);
+  sbRedo = FlatButton(this, "sbRedo", "Redo", TGlyph::Redo);
+  imgResize = new PictureWidget(PaintSizeGrip, this);
+  imgResize->setObjectName("imgResize");
+  imgResize->setFixedSize(kGripWidth, kGripHeight);
+  imgResize->setCursor(Qt::SizeFDiagCursor);
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(10, 0, kGripWidth + 8, 0);
+  row->setSpacing(6);
+  row->addWidget(lblImageSize);
+  row->addWidget(lblDimensioni);
+  row->addStretch(1);
+  row->addWidget(sbUndo);
+  row->addWidget(sbRedo);
+}
+
+bool TBottomBar::InGripCorner(const QPoint& point) const {
+  return point.x() > width() - kCornerZone && point.y() > height() - kCornerZone;
+}
+
+void TBottomBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), art::kBar);
+  painter.fillRect(QRect(0, 0, width(), 1), art::kPanelLine);
+}
+
+void TBottomBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  imgResize->move(width() - kGripWidth - 1, height() - kGripHeight - 1);
+}
+
+}  // namespace vorn

@@ -1,0 +1,161 @@
+#include "shell/gui/format_options_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vorn {
+
+namespace {
+
+constexpr int kLargestDpi = 65535;
+
+QSpinBox* NumberBox(QWidget* parent, const char* name, int minimum, int maximum, int value) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(name);
+  box->setRange(minimum, maximum);
+  box->setValue(value);
+  return box;
+}
+
+QCheckBox* Tick(QWidget* parent, const char* name, const QString& text, bool checked) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name);
+  box->setChecked(checked);
+  return box;
+}
+
+QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items, int selected) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(name);
+  list->addItems(items);
+  list->setCurrentIndex(selected);
+  return list;
+}
+
+template <typename Enum>
+Enum FromIndex(const QComboBox* list) {
+  return static_cast<Enum>(list->currentIndex());
+}
+
+template <typename Enum>
+int ToIndex(Enum value) {
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+TFormatOptionsDialog::TFormatOptionsDialog(QWidget* parent, const TIOParamsVals& params, const std::string& extension)
+    : QDialog(parent), original_(params) {
+  setObjectName("FormatOptionsDialog");
+  setWindowTitle("Format options");
+  pages_ = new QTabWidget(this);
+  pages_->addTab(BuildJpegPage(), "JPEG");
+  pages_->addTab(BuildBmpPage(), "BMP");
+  pages_->addTab(BuildPngPage(), "PNG");
+  pages_->addTab(BuildTiffPage(), "TIFF");
+  pages_->addTab(BuildResolutionPage(), "Resolution");
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(pages_);
+  column->addWidget(buttons);
+  ShowPageFor(extension);
+}
+
+QWidget* TFormatOptionsDialog::BuildJpegPage() {
+  auto* page = new QWidget;
+  jpegQuality_ = NumberBox(page, "seJpegQuality", 1, 100, original_.JPEG_Quality);
+  jpegDct_ = Choice(page, "cbJpegDct", {"Integer, accurate", "Integer, fast", "Floating point"},
+                    ToIndex(original_.JPEG_DCTMethod));
+  jpegOptimal_ = Tick(page, "cbJpegOptimal", "Optimised Huffman tables", original_.JPEG_OptimalHuffman);
+  jpegSmooth_ = NumberBox(page, "seJpegSmooth", 0, 100, original_.JPEG_Smooth);
+  jpegProgressive_ = Tick(page, "cbJpegProgressive", "Progressive", original_.JPEG_Progressive);
+  auto* form = new QFormLayout(page);
+  form->addRow("Quality (1-100):", jpegQuality_);
+  form->addRow("DCT method:", jpegDct_);
+  form->addRow("Smoothing (0-100):", jpegSmooth_);
+  form->addRow(jpegOptimal_);
+  form->addRow(jpegProgressive_);
+  return page;
+}
+
+QWidget* TFormatOptionsDialog::BuildBmpPage() {
+  auto* page = new QWidget;
+  bmpVersion_ = Choice(page, "cbBmpVersion",
+                       {"Windows 3 (40-byte header)", "OS/2 1.x (12-byte header)", "OS/2 2.x (64-byte header)"},
+                       ToIndex(original_.BMP_Version));
+  bmpRle_ = Tick(page, "cbBmpRle", "Run-length compression (4 and 8 bits)", original_.BMP_Compression);
+  auto* form = new QFormLayout(page);
+  form->addRow("Header:", bmpVersion_);
+  form->addRow(bmpRle_);
+  return page;
+}
+
+QWidget* TFormatOptionsDialog::BuildPngPage() {
+  auto* page = new QWidget;
+  pngInterlaced_ = Tick(page, "cbPngInterlaced", "Interlaced", original_.PNG_Interlaced);
+  pngFilter_ =
+      Choice(page, "cbPngFilter", {"None", "Sub", "Up", "Average", "Paeth", "All"}, ToIndex(original_.PNG_Filter));
+  pngCompression_ = NumberBox(page, "sePngCompression", 0, 9, original_.PNG_Compression);
+  auto* form = new QFormLayout(page);
+  form->addRow("Row filter:", pngFilter_);
+  form->addRow("Compression (0-9):", pngCompression_);
+  form->addRow(pngInterlaced_);
+  return page;
+}
+
+QWidget* TFormatOptionsDialog::BuildTiffPage() {
+  auto* page = new QWidget;
+  tiffCompression_ = Choice(page, "cbTiffCompression",
+                            {"None", "CCITT 1D", "Fax group 3 1D", "Fax group 3 2D", "Fax group 4", "LZW", "Old JPEG",
+                             "JPEG", "PackBits", "Deflate (ZIP)"},
+                            ToIndex(original_.TIFF_Compression));
+  auto* form = new QFormLayout(page);
+  form->addRow("Compression:", tiffCompression_);
+  return page;
+}
+
+QWidget* TFormatOptionsDialog::BuildResolutionPage() {
+  auto* page = new QWidget;
+  dpiX_ = NumberBox(page, "seDpiX", 1, kLargestDpi, std::max(1, original_.DpiX));
+  dpiY_ = NumberBox(page, "seDpiY", 1, kLargestDpi, std::max(1, original_.DpiY));
+  auto* form = new QFormLayout(page);
+  form->addRow("Horizontal (dots per inch):", dpiX_);
+  form->addRow("Vertical (dots per inch):", dpiY_);
+  return page;
+}
+
+void TFormatOptionsDialog::ShowPageFor(const std::string& extension) {
+  int page = 0;
+  if (extension == "bmp" || extension == "dib" || extension == "rle") page = 1;
+  if (extension == "png") page = 2;
+  if (extension == "tif" || extension == "tiff") page = 3;
+  pages_->setCurrentIndex(page);
+}
+
+TIOParamsVals TFormatOptionsDialog::Params() const {
+  TIOParamsVals params = original_;
+  params.JPEG_Quality = jpegQuality_->value();
+  params.JPEG_DCTMethod = FromIndex<TIOJPEGDCTMethod>(jpegDct_);
+  params.JPEG_OptimalHuffman = jpegOptimal_->isChecked();
+  params.JPEG_Smooth = jpegSmooth_->value();
+  params.JPEG_Progressive = jpegProgressive_->isChecked();
+  params.BMP_Version = FromIndex<TIOBMPVersion>(bmpVersion_);
+  params.BMP_Compression = bmpRle_->isChecked();
+  params.PNG_Interlaced = pngInterlaced_->isChecked();
+  params.PNG_Filter = FromIndex<TIOPNGFilter>(pngFilter_);
+  params.PNG_Compression = pngCompression_->value();
+  params.TIFF_Compression = FromIndex<TIOTIFFCompression>(tiffCompression_);
+  params.DpiX = dpiX_->value();
+  params.DpiY = dpiY_->value();
+  return params;
+}
+
+}  // namespace vorn

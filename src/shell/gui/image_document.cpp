@@ -1,0 +1,135 @@
+#include "shell/gui/image_document.h"
+
+#include <QFileInfo>
+#include <exception>
+#include <stdexcept>
+
+#include "operations/io/image_io.h"
+#include "shell/gui/document_prompts.h"
+#include "shell/gui/image_view.h"
+#include "shell/gui/text_format.h"
+#include "shell/temp_folder.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kDialogs = "Dialogs";
+const char* const kLineBreak = "\n";
+
+QString FromPath(const std::string& path) { return QString::fromStdString(path); }
+
+QString UnreadableMessage(const std::string& path, const std::string& reason) {
+  return FormatText("The picture in \"%s\" could not be read: %s.", {FromPath(path), FromPath(reason)});
+}
+
+}  // namespace
+
+TImageDocument::TImageDocument(TImageView& view, TDocumentPrompts& prompts, TextLookup text)
+    : view_(view), prompts_(&prompts), text_(std::move(text)), history_(view.IO()) {}
+
+void TImageDocument::SetTargetSize(int width, int height) {
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
+void TImageDocument::ResetTargetSize() { SetTargetSize(view_.Bitmap().Width(), view_.Bitmap().Height()); }
+
+bool TImageDocument::LoadImageFile(const std::string& path) {
+  lastLoadError_.clear();
+  // Read aside, with the writer options the document's saves use, so that a
+  // file that fails leaves the current picture and its parameters alone.
+  TIEBitmap picture;
+  TImageIO reader(&picture);
+  reader.Params() = view_.IO().Params();
+  try {
+    reader.LoadFromFile(path);
+    if (reader.Aborted()) throw std::runtime_error(UnreadableMessage(path, reader.AbortReason()).toStdString());
+    history_.Start(GetTempFolder());
+  } catch (const std::exception& error) {
+    lastLoadError_ = QString::fromUtf8(error.what());
+    return false;
+  }
+  picture.TransferTo(view_.Bitmap());
+  view_.IO().Params() = reader.Params();
+  view_.SetDpi(reader.Params().DpiX, reader.Params().DpiY);
+  fileName_ = path;
+  view_.Refresh();
+  ResetTargetSize();
+  modified_ = false;
+  open_ = true;
+  if (OnZoomReset) OnZoomReset();
+  history_.TakeSnapshot();
+  return true;
+}
+
+void TImageDocument::WriteTo(const std::string& fileName) {
+  TImageIO& writer = view_.IO();
+  writer.SaveToFile(fileName);
+  if (writer.Aborted()) {
+    throw std::runtime_error(FormatText("The picture could not be written to \"%s\": %s.",
+                                        {FromPath(fileName), FromPath(writer.AbortReason())})
+                                 .toStdString());
+  }
+}
+
+void TImageDocument::SaveImage() {
+  if (!open_) return;
+  WriteTo(fileName_);
+  modified_ = false;
+}
+
+bool TImageDocument::SaveImageAs() {
+  if (!open_) return false;
+  const QFileInfo current(FromPath(fileName_));
+  const TSaveRequest request{current.absolutePath().toStdString(), current.fileName().toStdString(),
+                             current.suffix().toStdString()};
+  TIOParamsVals params = view_.IO().Params();
+  const std::string chosen = prompts_->ChooseSaveFile(request, params);
+  if (chosen.empty()) return false;
+  const QFileInfo target(FromPath(chosen));
+  if (target.exists()) {
+    const QString question =
+        FormatText(text_(kDialogs, "FileExists", "File %salready exists: %sDo you want to replace it?"),
+                   {target.fileName(), kLineBreak});
+    if (!prompts_->AskOkCancel(question)) return false;
+  }
+  view_.IO().Params() = params;
+  view_.SetDpi(params.DpiX, params.DpiY);
+  WriteTo(chosen);
+  modified_ = false;
+  return true;
+}
+
+void TImageDocument::AskToSave(std::string_view key, const QString& defaultText) {
+  if (!open_ || !modified_) return;
+  if (prompts_->AskYesNo(FormatText(text_(kDialogs, key, defaultText), {FromPath(fileName_), kLineBreak}))) SaveImage();
+}
+
+void TImageDocument::AskSaveBeforeClosing() {
+  AskToSave("DoYouWantToSaveBeforeClosing", "Do you want to save changes to %s %sbefore closing?");
+}
+
+void TImageDocument::AskSaveBeforeExit() {
+  AskToSave("DoYouWantToSaveBeforeExit", "Do you want to save changes to %s %sbefore quitting?");
+}
+
+void TImageDocument::AfterHistoryStep() {
+  ResetTargetSize();
+  modified_ = true;
+  if (OnZoomReset) OnZoomReset();
+}
+
+bool TImageDocument::UndoStep() {
+  if (!history_.UndoStep()) return false;
+  AfterHistoryStep();
+  return true;
+}
+
+bool TImageDocument::RedoStep() {
+  if (!history_.RedoStep()) return false;
+  AfterHistoryStep();
+  return true;
+}
+
+}  // namespace vorn

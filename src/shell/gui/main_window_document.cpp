@@ -1,0 +1,92 @@
+// The main window's ways of opening and saving the image document, the
+// recent-files menu, and undo and redo.
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <stdexcept>
+
+#include "shell/config_store.h"
+#include "shell/gui/document_prompts.h"
+#include "shell/gui/image_document.h"
+#include "shell/gui/main_window.h"
+#include "shell/shell_folders.h"
+
+namespace vorn {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  return WithTrailingSlash(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
+}
+
+}  // namespace
+
+void TtesulTechVornSpline::SetPrompts(TDocumentPrompts& prompts) { document_->SetPrompts(prompts); }
+
+bool TtesulTechVornSpline::LoadAndRecord(const std::string& path, bool addToRecent) {
+  if (!document_->LoadImageFile(path)) {
+    UpdateStatusLine();
+    throw std::runtime_error(document_->LastLoadError().toStdString());
+  }
+  WriteConfigString("Folder", "load", FolderOf(path));
+  if (addToRecent) AddRecentFile();
+  return true;
+}
+
+void TtesulTechVornSpline::OpenWithDialog() {
+  Command([this] {
+    document_->AskSaveBeforeClosing();
+    const std::string folder = ReadConfigString("Folder", "load", GetPicturesFolder());
+    const std::string file = document_->Prompts().ChooseOpenFile(folder);
+    if (!file.empty()) LoadAndRecord(file, true);
+    UpdateStatusLine();
+  });
+}
+
+void TtesulTechVornSpline::OpenDroppedFiles(const QStringList& files) {
+  if (files.isEmpty() || files.first().isEmpty()) return;
+  Command([this, first = files.first().toStdString()] {
+    document_->AskSaveBeforeClosing();
+    LoadAndRecord(first, false);
+    UpdateStatusLine();
+  });
+}
+
+void TtesulTechVornSpline::OpenRecentFile(std::size_t index) {
+  if (index >= recentFiles_.Entries().size()) return;
+  Command([this, file = recentFiles_.Entries()[index].fileName] {
+    document_->AskSaveBeforeClosing();
+    LoadAndRecord(file, true);
+    UpdateStatusLine();
+  });
+}
+
+void TtesulTechVornSpline::LoadRecentFiles() {
+  recentFiles_.Load();
+  QMenu& menu = *menus_.recentFilesSubFile;
+  menu.clear();
+  menu.setEnabled(!recentFiles_.Entries().empty());
+  for (std::size_t i = 0; i < recentFiles_.Entries().size(); ++i) {
+    QAction* item = menu.addAction(TRecentFiles::Caption(recentFiles_.Entries()[i]));
+    // Queued: opening rebuilds this menu, which deletes the item.
+    connect(
+        item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); }, Qt::QueuedConnection);
+  }
+}
+
+void TtesulTechVornSpline::AddRecentFile() {
+  recentFiles_.Add(document_->FileName());
+  LoadRecentFiles();
+}
+
+void TtesulTechVornSpline::UndoClick() {
+  Command([this] { document_->UndoStep(); });
+  Command([this] { RefreshView(); });
+}
+
+void TtesulTechVornSpline::RedoClick() {
+  Command([this] { document_->RedoStep(); });
+  Command([this] { RefreshView(); });
+}
+
+}  // namespace vorn

@@ -1,0 +1,65 @@
+#include "shell/gui/menu_localiser.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/event_log.h"
+#include "shell/ini_file.h"
+#include "shell/shell_folders.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kCounterSection = "Counter";
+constexpr int kNoSubItems = -1;
+
+std::string NameOf(const QObject& object) { return object.objectName().toStdString(); }
+
+QList<QAction*> SubItemsOf(const QAction& item) {
+  return item.menu() != nullptr ? item.menu()->actions() : QList<QAction*>{};
+}
+
+// The control-text rule for one menu item.
+void LocaliseItemText(const IniFile& ini, QAction& item, std::string_view section) {
+  const std::string name = NameOf(item);
+  const std::string text = ini.ReadString(section, name, item.text().toStdString());
+  item.setText(QString::fromStdString(text));
+  ini.WriteString(section, name, text);
+}
+
+}  // namespace
+
+void LocaliseMenuItems(const IniFile& ini, QAction& item, std::string section, const SplashInfo& splash) {
+  if (section.empty()) section = NameOf(item);
+  WriteLog("SkinMenu:" + section + "." + section + "." + item.text().toStdString());
+  const int counter = ini.ReadInteger(kCounterSection, section, kNoSubItems);
+  ini.WriteInteger(kCounterSection, section, counter);
+  const QList<QAction*> subItems = SubItemsOf(item);
+  const qsizetype walked = std::clamp<qsizetype>(counter, 0, subItems.size());
+  for (qsizetype j = 0; j < walked; ++j) {
+    QAction& sub = *subItems[j];
+    if (sub.objectName().isEmpty()) continue;
+    LocaliseItemText(ini, sub, section);
+    WriteLog("SkinMenu:" + section + "." + NameOf(sub));
+    if (splash) splash("Skin: load " + sub.objectName());
+    if (SubItemsOf(sub).size() >= 2) LocaliseMenuItems(ini, sub, {}, splash);
+  }
+}
+
+void LocalisePopupMenu(const std::string& fileName, QMenu& menu, const SplashInfo& splash) {
+  WriteLog("READ MainMenu.conf :" + fileName);
+  EnsureFolder(std::filesystem::path(fileName).parent_path().string());
+  const IniFile ini(fileName);
+  const std::string section = NameOf(menu).substr(std::min<std::size_t>(1, NameOf(menu).size()));
+  const QList<QAction*> items = menu.actions();
+  if (items.size() <= 1) return;
+  for (QAction* item : items) {
+    LocaliseMenuItems(ini, *item, NameOf(*item), splash);
+    LocaliseItemText(ini, *item, section);
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,51 @@
+// TRecentFiles: the recent-files list and its file "mru.dat" in the
+// settings folder.
+//
+// Entries are kept in the order they were first opened, oldest first; the
+// list has room for kRoom entries and keeps at most kRoom - 1, the entry
+// that fills the room pushing out the oldest. A file opened again keeps its
+// place and its count grows. Paths are compared without regard to case; the
+// path stored is the one the file was last opened by, so that it can be
+// opened again on a case-sensitive file system. A "Count" in the file
+// outside 0..kRoom - 1 is brought into that range, and a missing file reads
+// as an empty list.
+//
+// Every call opens and closes "mru.dat" (IniFile); a write that fails throws
+// FileAccessError. User-interface thread only.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct TRecentFile {
+  std::string fileName;  // full path
+  std::string name;      // without folder, lower case
+  std::uint16_t count = 0;
+};
+
+class TRecentFiles {
+ public:
+  static constexpr int kRoom = 10;
+
+  // The list as it stands in "mru.dat".
+  void Load();
+  // AddRecentFile: counts or appends `fileName`, drops the oldest entry when
+  // the room is full, writes "mru.dat" and reads it back.
+  void Add(const std::string& fileName);
+
+  const std::vector<TRecentFile>& Entries() const { return entries_; }
+  // "[" + count + "] " + name, as the menu shows an entry.
+  static QString Caption(const TRecentFile& entry);
+  static std::string MruFile();
+
+ private:
+  void Save() const;
+
+  std::vector<TRecentFile> entries_;
+};
+
+}  // namespace vorn

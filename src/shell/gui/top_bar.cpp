@@ -1,0 +1,140 @@
+#include "shell/gui/top_bar.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+#include "shell/gui/link_label.h"
+#include "shell/gui/picture_widget.h"
+#include "shell/gui/program_identity.h"
+#include "shell/gui/window_art.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kCaptionButtonWidth = 38;
+constexpr int kMenuTitleTop = 10;
+constexpr int kMenuTitleHeight = 22;
+constexpr int kMultiImageTop = 46;
+constexpr int kToolButtonTop = 9;
+constexpr int kRightMargin = 12;
+
+}  // namespace
+
+TTopBar::TTopBar(QWidget* parent) : QWidget(parent) {
+  setObjectName("panTop");
+  setFixedHeight(kHeight);
+  imgCaption = new PictureWidget(PaintCaptionStrip, this);
+  imgCaption->setObjectName("imgCaption");
+  lblTitle = new QLabel(kCaptionStripTitle, imgCaption);
+  lblTitle->setObjectName("lblTitle");
+  QFont titleFont = lblTitle->font();
+  titleFont.setPixelSize(16);
+  lblTitle->setFont(titleFont);
+  lblTitle->setStyleSheet("color: white;");
+  btnMinimize = CaptionButton("btnMinimize", "Minimize");
+  btnMaximize = CaptionButton("btnMaximize", "Maximize");
+  btnExit = CaptionButton("btnExit", "Close");
+  btnMinimize->setIcon(GlyphIcon(TGlyph::Minimize, Qt::white));
+  btnExit->setIcon(GlyphIcon(TGlyph::Close, Qt::white));
+  ShowMaximised(false);
+
+  imgMenu = new PictureWidget(PaintMenuStrip, this);
+  imgMenu->setObjectName("imgMenu");
+  FileMenu = MenuTitle("FileMenu", "File");
+  EditMenu = MenuTitle("EditMenu", "Edit");
+  IMageMenu = MenuTitle("IMageMenu", "Image");
+  LangMenu = MenuTitle("LangMenu", "Language");
+  HelpMenu = MenuTitle("HelpMenu", "Help");
+  lblMultiImage = new LinkLabel("Switch to multi Image Resize", imgMenu);
+  lblMultiImage->setObjectName("lblMultiImage");
+  sbHome = ToolButton("sbHome", "Home");
+  sbOpen = ToolButton("sbOpen", "Load");
+  sbSave = ToolButton("sbSave", "Save");
+  sbHome->setIcon(GlyphIcon(TGlyph::Home, art::kAccent));
+  sbOpen->setIcon(GlyphIcon(TGlyph::Open, QColor(0xe0, 0x9a, 0x2b)));
+  sbSave->setIcon(GlyphIcon(TGlyph::Save, art::kInk));
+  bevelMenu = new QFrame(imgMenu);
+  bevelMenu->setObjectName("bevelMenu");
+  bevelMenu->setFrameShape(QFrame::NoFrame);
+  bevelMenu->setGeometry(0, kMenuTitleTop + kMenuTitleHeight, 1, 1);
+  bevelMenu->setAttribute(Qt::WA_TransparentForMouseEvents);
+  LayoutMenuTitles();
+}
+
+QToolButton* TTopBar::CaptionButton(const char* name, const QString& hint) {
+  auto* button = new QToolButton(imgCaption);
+  button->setObjectName(name);
+  button->setToolTip(hint);
+  button->setAutoRaise(true);
+  button->setIconSize(QSize(16, 16));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFixedSize(kCaptionButtonWidth, kCaptionHeight - 2);
+  button->setStyleSheet(
+      "QToolButton { border: none; background: transparent; }"
+      "QToolButton:hover { background: rgba(255, 255, 255, 40); }");
+  return button;
+}
+
+QToolButton* TTopBar::ToolButton(const char* name, const QString& text) {
+  auto* button = new QToolButton(imgMenu);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setToolTip(text);
+  button->setAutoRaise(true);
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setIconSize(QSize(26, 26));
+  button->setFixedSize(kToolButtonSide, kToolButtonSide);
+  return button;
+}
+
+ClickableLabel* TTopBar::MenuTitle(const char* name, const QString& text) {
+  auto* title = new ClickableLabel(text, imgMenu);
+  title->setObjectName(name);
+  title->setCursor(Qt::PointingHandCursor);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  return title;
+}
+
+void TTopBar::ShowMaximised(bool maximised) {
+  btnMaximize->setIcon(GlyphIcon(maximised ? TGlyph::Restore : TGlyph::Maximize, Qt::white));
+  btnMaximize->setToolTip(maximised ? "Restore" : "Maximize");
+}
+
+void TTopBar::LayoutMenuTitles() {
+  int left = kFirstTitleLeft;
+  for (ClickableLabel* title : MenuTitles()) {
+    title->adjustSize();
+    title->setGeometry(left, kMenuTitleTop, title->width(), kMenuTitleHeight);
+    left += title->width() + kTitleGap;
+  }
+  lblMultiImage->adjustSize();
+  lblMultiImage->move(kFirstTitleLeft, kMultiImageTop);
+}
+
+void TTopBar::PlaceRightHandParts() {
+  imgCaption->setGeometry(0, 0, width(), kCaptionHeight);
+  imgMenu->setGeometry(0, kCaptionHeight, width(), kHeight - kCaptionHeight);
+  lblTitle->adjustSize();
+  lblTitle->move(36, (kCaptionHeight - lblTitle->height()) / 2);
+  int right = width();
+  for (QToolButton* button : {btnExit, btnMaximize, btnMinimize}) {
+    right -= button->width();
+    button->move(right, 0);
+  }
+  right = width() - kRightMargin;
+  for (QToolButton* button : {sbSave, sbOpen, sbHome}) {
+    right -= button->width() + 4;
+    button->move(right, kToolButtonTop);
+  }
+}
+
+void TTopBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceRightHandParts();
+}
+
+}  // namespace vorn
