@@ -53,6 +53,7 @@ struct BmpInfo {
   std::uint32_t colorsUsed = 0;
   std::uint32_t masks[4] = {};  // red, green, blue, alpha
   bool masksGiven = false;
+  std::int64_t fileHeaderSize = 0;  // 0 for a bare DIB
   std::int64_t paletteOffset = 0;
   std::int64_t dataOffset = 0;
 
@@ -88,14 +89,29 @@ void ReadInfoFields(const std::uint8_t* h, BmpInfo& info) {
   if (size >= 56 && !info.Os2v2()) info.masks[3] = U32(h + 52);
 }
 
-BmpInfo ReadHeaders(TIOInput& input) {
+bool KnownHeaderSize(std::uint32_t size) {
+  return size == kBmpCoreHeaderSize || size == kBmpInfoHeaderSize || size == 52 || size == 56 ||
+         size == kBmpOs2v2HeaderSize || size == 108 || size == kBmpV5HeaderSize;
+}
+
+// Reads the file header, or accepts a bare DIB (what the clipboard holds:
+// the info header first, pixels right after the palette).
+void ReadFileHeader(TIOInput& input, BmpInfo& info) {
   std::uint8_t fileHeader[kBmpFileHeaderSize + 4];
-  if (!input.ReadExact(fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' || fileHeader[1] != 'M') {
-    throw TIOCodecError("not a BMP file");
+  if (!input.ReadExact(fileHeader, sizeof fileHeader)) throw TIOCodecError("not a BMP file");
+  if (fileHeader[0] == 'B' && fileHeader[1] == 'M') {
+    info.fileHeaderSize = kBmpFileHeaderSize;
+    info.dataOffset = U32(fileHeader + 10);
+    info.headerSize = U32(fileHeader + 14);
+    return;
   }
+  info.headerSize = U32(fileHeader);
+  if (!KnownHeaderSize(info.headerSize) || !input.Seek(4)) throw TIOCodecError("not a BMP file");
+}
+
+BmpInfo ReadHeaders(TIOInput& input) {
   BmpInfo info;
-  info.dataOffset = U32(fileHeader + 10);
-  info.headerSize = U32(fileHeader + 14);
+  ReadFileHeader(input, info);
   if (info.headerSize < kBmpCoreHeaderSize || (info.headerSize > kBmpCoreHeaderSize && info.headerSize < 16)) {
     throw TIOCodecError("BMP header size " + std::to_string(info.headerSize) + " is not valid");
   }
@@ -107,7 +123,7 @@ BmpInfo ReadHeaders(TIOInput& input) {
   } else {
     ReadInfoFields(header, info);
   }
-  info.paletteOffset = kBmpFileHeaderSize + std::int64_t{info.headerSize};
+  info.paletteOffset = info.fileHeaderSize + std::int64_t{info.headerSize};
   const bool masksFollow = info.headerSize == kBmpInfoHeaderSize &&
                            (info.compression == kBmpBitFields || info.compression == kBmpAlphaBitFields);
   if (masksFollow) {
@@ -139,6 +155,9 @@ void CheckSupported(const BmpInfo& info) {
 std::vector<TRGB> ReadPalette(TIOInput& input, const BmpInfo& info) {
   if (info.bitCount > 8) return {};
   const int entrySize = info.Core() ? 3 : 4;
+  if (std::int64_t{info.colorsUsed} * entrySize > input.Size()) {
+    throw TIOCodecError("BMP palette of " + std::to_string(info.colorsUsed) + " colours is larger than the file");
+  }
   std::int64_t count = std::int64_t{1} << info.bitCount;
   if (info.colorsUsed > 0 && info.colorsUsed < count) count = info.colorsUsed;
   // A palette never reaches into the pixels (OS/2 files may store fewer

@@ -38,7 +38,10 @@ class HeaderScanner {
     return input_.Read(&c, 1) == 1 ? c : EOF;
   }
 
-  std::int64_t Number(const char* what) {
+  // `last` is the maximum value (or height of a bitmap): exactly one
+  // whitespace character must end it, because the pixels follow. Earlier
+  // numbers may run straight into a comment.
+  std::int64_t Number(const char* what, bool last) {
     int c = SkipSpaceAndComments();
     if (c == EOF || !std::isdigit(c)) throw TIOCodecError(std::string("PNM header: no ") + what);
     std::int64_t value = 0;
@@ -47,9 +50,11 @@ class HeaderScanner {
       if (value > 0x7fffffff) throw TIOCodecError(std::string("PNM header: ") + what + " out of range");
       c = Next();
     }
-    // The one whitespace character after the last header number is eaten
-    // here, which is what binary data needs.
-    if (c != EOF && !std::isspace(c)) throw TIOCodecError(std::string("PNM header: bad ") + what);
+    if (c == '#' && !last) {
+      while (c != EOF && c != '\n' && c != '\r') c = Next();
+    } else if (c != EOF && !std::isspace(c)) {
+      throw TIOCodecError(std::string("PNM header: bad ") + what);
+    }
     return value;
   }
 
@@ -76,10 +81,10 @@ PnmHeader ReadHeader(TIOInput& input) {
   PnmHeader header;
   header.type = magic[1] - '0';
   HeaderScanner scanner(input);
-  header.width = static_cast<int>(scanner.Number("width"));
-  header.height = static_cast<int>(scanner.Number("height"));
+  header.width = static_cast<int>(scanner.Number("width", false));
+  header.height = static_cast<int>(scanner.Number("height", header.Bilevel()));
   if (!header.Bilevel()) {
-    const std::int64_t maxValue = scanner.Number("maximum value");
+    const std::int64_t maxValue = scanner.Number("maximum value", true);
     if (maxValue < 1 || maxValue > kMaxSampleValue) throw TIOCodecError("PNM header: bad maximum value");
     header.maxValue = static_cast<int>(maxValue);
   }
