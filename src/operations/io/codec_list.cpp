@@ -16,6 +16,7 @@ void RegisterWbmpCodec(TIOCodecRegistry& registry);
 void RegisterGifCodec(TIOCodecRegistry& registry);
 void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
 void RegisterAviCodec(TIOCodecRegistry& registry);
+void RegisterRawCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -30,6 +31,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterGifCodec(registry);
   RegisterPostScriptPdfCodec(registry);
   RegisterAviCodec(registry);
+  RegisterRawCodec(registry);
 }
 
 }  // namespace vorn
