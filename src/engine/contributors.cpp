@@ -11,8 +11,9 @@ int MirrorIndex(long long j, int sourceLength) {
   return static_cast<int>(j);
 }
 
-// Half-to-even rounding, the mode the FPU is left in.
-int RoundWeight(long double value) { return static_cast<int>(std::nearbyint(value)); }
+// Half-to-even rounding, the mode the FPU is left in (rint is nearbyint
+// without the library call).
+int RoundWeight(long double value) { return static_cast<int>(__builtin_rintl(value)); }
 
 void Append(ContributorLists& lists, long long j, int weight, int sourceLength) {
   if (weight != 0) lists.pairs.push_back({MirrorIndex(j, sourceLength), weight});
