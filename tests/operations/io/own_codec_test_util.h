@@ -31,6 +31,18 @@ inline std::unique_ptr<LoadedImage> Load(const std::string& path) {
   return loaded;
 }
 
+// Empty when loading `path` into a buffer that holds a coded 2 x 2 picture
+// set the aborted flag and left that picture alone (a refusal before
+// anything was allocated); otherwise what went wrong.
+inline std::string RefusalProblem(const std::string& path) {
+  LoadedImage loaded;
+  MakeCodedRGB(loaded.bitmap, 2, 2);
+  loaded.io.LoadFromFile(path);
+  if (!loaded.io.Aborted()) return "not aborted";
+  if (loaded.bitmap.Width() != 2 || PixelRGB(loaded.bitmap, 1, 1) != CodedColour(1, 1)) return "buffer changed";
+  return "";
+}
+
 // Loads `path` copied into `folder` under a name ending in `extension`
 // (formats are chosen by extension alone).
 inline std::unique_ptr<LoadedImage> LoadAs(const TempFolder& folder, const std::string& path,
@@ -112,6 +124,14 @@ inline void MakeCodedRGBA(TIEBitmap& image, int width, int height) {
     for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>((x * 37 + y * 101) % 256);
   }
   alpha.FlushRows();
+}
+
+inline void MakeGreyRGB(TIEBitmap& image, int width, int height) {
+  AllocateOnHeap(image, width, height, ieRGB24);
+  PaintRGB(image, [](int x, int y) {
+    const auto v = static_cast<std::uint8_t>(x * 17 + y * 3);
+    return TRGB{v, v, v};
+  });
 }
 
 inline void MakeChequerBW(TIEBitmap& image, int width, int height) {

@@ -11,20 +11,13 @@ namespace {
 using test::DifferenceFromImage;
 using test::Load;
 using test::LoadAs;
+using test::MakeGreyRGB;
 using test::ReadBytes;
 using test::TempFolder;
 using test::TestData;
 using test::WriteBytes;
 
 const std::string kPhoto = "Oregon Scientific DS6639 - DSC_0307 - small";
-
-void MakeGreyRGB(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const auto v = static_cast<std::uint8_t>(x * 17 + y * 3);
-    return TRGB{v, v, v};
-  });
-}
 
 // At most 256 colours, so that a palette keeps them all.
 void MakeFewColoursRGB(TIEBitmap& image, int width, int height) {
@@ -76,6 +69,39 @@ TEST(PcxCodec, PcxAndDcxRoundTripsKeepPixelsAndResolution) {
       }
     }
   }
+}
+
+TEST(PcxCodec, MultiPageDcxLoadsItsFirstPageWithThatPagesPalette) {
+  TempFolder folder;
+  TIOParamsVals palette;
+  palette.SamplesPerPixel = 1;
+  TIEBitmap first;
+  MakeFewColoursRGB(first, 12, 5);
+  TIEBitmap second;
+  MakeGreyRGB(second, 30, 9);
+  std::vector<std::vector<std::uint8_t>> pages;
+  for (TIEBitmap* page : {&first, &second}) {
+    TImageIO writer(page);
+    writer.Params() = palette;
+    writer.SaveToFile(folder.File("page.pcx"));
+    pages.push_back(ReadBytes(folder.File("page.pcx")));
+  }
+  // Magic, two offsets and the end of the table, then the pages.
+  const auto put32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::vector<std::uint8_t> dcx;
+  put32(dcx, 987654321);
+  put32(dcx, 16);
+  put32(dcx, static_cast<std::uint32_t>(16 + pages[0].size()));
+  put32(dcx, 0);
+  for (const auto& page : pages) dcx.insert(dcx.end(), page.begin(), page.end());
+  WriteBytes(folder.File("two.dcx"), dcx);
+
+  auto loaded = Load(folder.File("two.dcx"));
+  ASSERT_FALSE(loaded->io.Aborted()) << loaded->io.AbortReason();
+  EXPECT_EQ(DifferenceFromImage(loaded->bitmap, first), "");
+  EXPECT_EQ(loaded->io.Params().ImageCount, 2);
 }
 
 TEST(PcxCodec, RealFilesShowTheSamePictureAsTheirPortableMapTwins) {
@@ -167,15 +193,7 @@ TEST(PcxCodec, BrokenAndUnsupportedFilesAbortWithoutTouchingTheBuffer) {
       "commons-imaging/pcx/1/1plane24bppCompressed.pcx",  // one plane of 24 bits
       "commons-imaging/pcx/1/1plane32bppCompressed.pcx",
   };
-  for (const char* file : files) {
-    TIEBitmap image;
-    test::MakeCodedRGB(image, 2, 2);
-    TImageIO io(&image);
-    io.LoadFromFile(TestData(file));
-    EXPECT_TRUE(io.Aborted()) << file;
-    EXPECT_EQ(image.Width(), 2) << file;
-    EXPECT_EQ(test::PixelRGB(image, 1, 1), test::CodedColour(1, 1)) << file;
-  }
+  for (const char* file : files) EXPECT_EQ(test::RefusalProblem(TestData(file)), "") << file;
 }
 
 TEST(PcxCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
@@ -224,12 +242,7 @@ TEST(PcxCodec, HeadersThatCannotHoldTheirPictureAreRefusedBeforeAllocating) {
   TempFolder folder;
   for (const Case& c : cases) {
     WriteBytes(folder.File("bad.pcx"), c.bytes);
-    TIEBitmap image;
-    test::MakeCodedRGB(image, 2, 2);
-    TImageIO io(&image);
-    io.LoadFromFile(folder.File("bad.pcx"));
-    EXPECT_TRUE(io.Aborted()) << c.name;
-    EXPECT_EQ(image.Width(), 2) << c.name;
+    EXPECT_EQ(test::RefusalProblem(folder.File("bad.pcx")), "") << c.name;
   }
 }
 

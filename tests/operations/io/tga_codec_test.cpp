@@ -13,6 +13,7 @@ using test::DifferenceFromImage;
 using test::DifferenceFromPng;
 using test::Load;
 using test::LoadAs;
+using test::MakeGreyRGB;
 using test::ReadBytes;
 using test::TempFolder;
 using test::TestData;
@@ -141,14 +142,6 @@ struct RoundTripCase {
   int pixelBits;
 };
 
-void MakeGreyRGB(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const auto v = static_cast<std::uint8_t>(x * 17 + y * 3);
-    return TRGB{v, v, v};
-  });
-}
-
 // Long flat stretches between coded pixels: runs and raw packets both
 // longer than one packet holds.
 void MakeStripedRGB(TIEBitmap& image, int width, int height) {
@@ -248,13 +241,7 @@ TEST(TgaCodec, BrokenFilesAbortAndHostileOnesNeverCrash) {
       "gdk-pixbuf-tests/test-images/fail/overflow.tga",
       "pillow/p_8.tga",
   };
-  for (const char* file : mustAbort) {
-    TIEBitmap image;
-    test::MakeCodedRGB(image, 2, 2);
-    TImageIO io(&image);
-    io.LoadFromFile(TestData(file));
-    EXPECT_TRUE(io.Aborted()) << file;
-  }
+  for (const char* file : mustAbort) EXPECT_TRUE(Load(TestData(file))->io.Aborted()) << file;
   for (const auto& entry : std::filesystem::directory_iterator(TestData("image-rs/regression/tga"))) {
     auto loaded = Load(entry.path());
     EXPECT_LE(std::int64_t{loaded->bitmap.Width()} * loaded->bitmap.Height(), 8224 * 32) << entry.path();
@@ -277,13 +264,7 @@ TEST(TgaCodec, APictureTooLargeForItsFileIsRefusedBeforeAllocating) {
   // 60000 x 60000 run-length coded true colour in a 20-byte file.
   std::vector<std::uint8_t> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x60, 0xEA, 0x60, 0xEA, 24, 0, 0xFF, 1};
   WriteBytes(folder.File("bomb.tga"), bytes);
-  TIEBitmap image;
-  test::MakeCodedRGB(image, 2, 2);
-  TImageIO io(&image);
-  io.LoadFromFile(folder.File("bomb.tga"));
-  EXPECT_TRUE(io.Aborted());
-  EXPECT_EQ(image.Width(), 2);
-  EXPECT_EQ(test::PixelRGB(image, 1, 1), test::CodedColour(1, 1));
+  EXPECT_EQ(test::RefusalProblem(folder.File("bomb.tga")), "");
 }
 
 }  // namespace

@@ -87,13 +87,7 @@ TEST(WbmpCodec, BrokenHeadersAbortWithoutTouchingTheBuffer) {
   TempFolder folder;
   for (std::size_t i = 0; i < contents.size(); ++i) {
     WriteBytes(folder.File("bad.wbmp"), contents[i]);
-    TIEBitmap image;
-    test::MakeCodedRGB(image, 2, 2);
-    TImageIO io(&image);
-    io.LoadFromFile(folder.File("bad.wbmp"));
-    EXPECT_TRUE(io.Aborted()) << "case " << i;
-    EXPECT_EQ(image.Width(), 2) << "case " << i;
-    EXPECT_EQ(test::PixelRGB(image, 1, 1), test::CodedColour(1, 1)) << "case " << i;
+    EXPECT_EQ(test::RefusalProblem(folder.File("bad.wbmp")), "") << "case " << i;
   }
 }
 
