@@ -14,7 +14,6 @@ namespace vorn {
 namespace {
 
 using test::AllocateOnHeap;
-using test::ResampledRow;
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
                                               rfLanczos3, rfMitchell, rfNearest, rfLinear};
