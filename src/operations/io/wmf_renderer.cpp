@@ -1,0 +1,148 @@
+// Windows metafile rendering with libwmf's raster device. The stored size
+// is the placeable header's box at its units per inch, or for a file
+// without that header the box of everything it draws; libwmf gives either
+// at the screen's DPI.
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+// The raster device hands its picture over and never frees it; its layout
+// is public in libwmf's copy of gd, and so is how it was allocated.
+#include <libwmf/gd/gd.h>
+#include <libwmf/gd/gd_clip.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "operations/io/io_error.h"
+#include "operations/io/metafile_parts.h"
+
+namespace vorn {
+namespace {
+
+// gd's alpha runs from 0 (opaque) to 127 (transparent).
+constexpr int kGdTransparent = 127;
+constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr std::size_t kPlaceableHeaderBytes = 22;
+
+struct ApiDeleter {
+  void operator()(wmfAPI* api) const { wmf_api_destroy(api); }
+};
+using Api = std::unique_ptr<wmfAPI, ApiDeleter>;
+
+// Frees what libwmf's gdImageCreateTrueColor allocated for the picture.
+struct PictureDeleter {
+  void operator()(gdImage* picture) const {
+    if (picture->pixels != nullptr) {
+      for (int y = 0; y < picture->sy; ++y) std::free(picture->pixels[y]);
+      std::free(picture->pixels);
+    }
+    std::free(picture->tpixels);
+    std::free(picture->_tpixels);
+    std::free(picture->polyInts);
+    std::free(picture->style);
+    if (picture->clip != nullptr) {
+      std::free(picture->clip->list);
+      std::free(picture->clip);
+    }
+    std::free(picture);
+  }
+};
+using Picture = std::unique_ptr<gdImage, PictureDeleter>;
+
+void Check(wmf_error_t error, const char* step) {
+  if (error != wmf_E_None)
+    throw TIOCodecError(std::string("WMF ") + step + " failed (libwmf error " + std::to_string(error) + ")");
+}
+
+Api CreateApi() {
+  wmfAPI* api = nullptr;
+  wmfAPI_Options options{};
+  options.function = wmf_gd_function;
+  const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+  const wmf_error_t error = wmf_api_create(&api, flags, &options);
+  Api owned(api);
+  Check(error, "set-up");
+  return owned;
+}
+
+std::uint8_t Over(int colour, int background, int transparency) {
+  return static_cast<std::uint8_t>((colour * (kGdTransparent - transparency) + background * transparency) /
+                                   kGdTransparent);
+}
+
+void StorePicture(TIOReadContext& ctx, gdImage& picture) {
+  TIEBitmap& bitmap = ctx.Bitmap();
+  const int* pixels = wmf_gd_image_pixels(&picture);
+  if (pixels == nullptr || picture.sx != bitmap.Width() || picture.sy != bitmap.Height()) {
+    throw TIOCodecError("WMF rendering gave no picture of the stored size");
+  }
+  const TRGB bg = kMetafileBackground;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    std::uint8_t* row = bitmap.Row(y);
+    const int* source = pixels + static_cast<std::size_t>(y) * picture.sx;
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const int p = source[x];
+      const int transparency = p >> 24 & 0x7F;
+      row[3 * x] = Over(p & 0xFF, bg.b, transparency);
+      row[3 * x + 1] = Over(p >> 8 & 0xFF, bg.g, transparency);
+      row[3 * x + 2] = Over(p >> 16 & 0xFF, bg.r, transparency);
+    }
+    ctx.ReportRows(y + 1, bitmap.Height());
+  }
+}
+
+std::int64_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at, bool isSigned) {
+  const auto value = static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+  return isSigned ? static_cast<std::int16_t>(value) : value;
+}
+
+// The placeable header's box (left, top, right, bottom as signed 16-bit
+// values) at its units per inch. libwmf computes this in 16 bits and wraps
+// for boxes wider than 32767 units, so it is read here.
+bool PlaceableSize(const std::vector<std::uint8_t>& file, TMetafileSize& size) {
+  if (file.size() < kPlaceableHeaderBytes) return false;
+  const std::uint32_t key = static_cast<std::uint32_t>(Le16(file, 0, false) | Le16(file, 2, false) << 16);
+  const std::int64_t inch = Le16(file, 14, false);
+  if (key != kPlaceableKey || inch == 0) return false;
+  const auto dpi = static_cast<std::int64_t>(kMetafileScreenDpi);
+  size = CappedMetafileSize(static_cast<int>((Le16(file, 10, true) - Le16(file, 6, true)) * dpi / inch),
+                            static_cast<int>((Le16(file, 12, true) - Le16(file, 8, true)) * dpi / inch));
+  return true;
+}
+
+// Without a placeable header, the box of everything the file draws.
+TMetafileSize DrawnSize(wmfAPI* api) {
+  unsigned int width = 0;
+  unsigned int height = 0;
+  Check(wmf_display_size(api, &width, &height, kMetafileScreenDpi, kMetafileScreenDpi), "size");
+  return CappedMetafileSize(static_cast<int>(std::min(width, 0x7fffffffU)),
+                            static_cast<int>(std::min(height, 0x7fffffffU)));
+}
+
+}  // namespace
+
+void ReadWmf(TIOReadContext& ctx) {
+  std::vector<std::uint8_t> file = ctx.Input().ReadRest();
+  Api api = CreateApi();
+  wmf_gd_t* device = WMF_GD_GetData(api.get());
+  device->type = wmf_gd_image;
+  Check(wmf_mem_open(api.get(), file.data(), static_cast<long>(file.size())), "header");
+  wmfD_Rect box{};
+  Check(wmf_scan(api.get(), 0, &box), "scan");
+  TMetafileSize size;
+  if (!PlaceableSize(file, size)) size = DrawnSize(api.get());
+  StartMetafileImage(ctx, size);
+  device->bbox = box;
+  device->width = static_cast<unsigned int>(size.width);
+  device->height = static_cast<unsigned int>(size.height);
+  const wmf_error_t played = wmf_play(api.get(), 0, &box);
+  Picture picture(static_cast<gdImage*>(device->gd_image));
+  device->gd_image = nullptr;
+  if (picture) StorePicture(ctx, *picture);
+  Check(played, "drawing");
+}
+
+}  // namespace vorn
