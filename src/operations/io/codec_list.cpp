@@ -17,6 +17,7 @@ void RegisterGifCodec(TIOCodecRegistry& registry);
 void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
 void RegisterAviCodec(TIOCodecRegistry& registry);
 void RegisterRawCodec(TIOCodecRegistry& registry);
+void RegisterMetafileCodec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -32,6 +33,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterPostScriptPdfCodec(registry);
   RegisterAviCodec(registry);
   RegisterRawCodec(registry);
+  RegisterMetafileCodec(registry);
 }
 
 }  // namespace vorn
