@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
+#include "io_test_images.h"
 #include "operations/io/bmp_format.h"
 #include "operations/io/image_io.h"
 
 namespace vorn {
 namespace {
 
+using test::MakeBilevel;
 using test::MakeCodedRGB;
+using test::MakeCodedWithAlpha;
+using test::MakeGrey;
+using test::MakeTwoColours;
 using test::ReadBytes;
 using test::SamePixels;
 using test::TempFolder;
@@ -37,42 +41,7 @@ BmpFields FieldsOf(const std::string& path) {
   return {headerSize, bytes[28] | bytes[29] << 8, LE32(bytes, 30)};
 }
 
-void MakeGrey(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const auto v = static_cast<std::uint8_t>(x * 37 + y * 11);
-    return TRGB{v, v, v};
-  });
-}
-
-void MakeSixteenColours(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const int k = (x / 3 + y) % 16;
-    return TRGB{static_cast<std::uint8_t>(k * 16), static_cast<std::uint8_t>(255 - k * 9),
-                static_cast<std::uint8_t>(k * 5)};
-  });
-}
-
-void MakeTwoColours(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) { return (x + y) % 3 ? TRGB{200, 10, 30} : TRGB{5, 90, 250}; });
-}
-
-void MakeBilevel(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieBW1);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) test::SetBit(image, x, y, (x ^ y) % 3 == 0);
-  }
-}
-
-void MakeCodedWithAlpha(TIEBitmap& image, int width, int height) {
-  MakeCodedRGB(image, width, height);
-  TIEBitmap& alpha = image.Alpha();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) alpha.Row(y)[x] = static_cast<std::uint8_t>(x * 19 + y * 7 + 1);
-  }
-}
+void MakeSixteenColours(TIEBitmap& image, int width, int height) { test::MakeColours(image, width, height, 16); }
 
 struct DepthCase {
   const char* what;
@@ -220,9 +189,7 @@ std::vector<SuiteEntry> ReadSuiteTable() {
   std::string line;
   std::getline(in, line);
   while (std::getline(in, line)) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+    const std::vector<std::string> cells = test::SplitTabs(line);
     if (cells.size() < 7) continue;
     SuiteEntry e;
     e.file = cells[0];

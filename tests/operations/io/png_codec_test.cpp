@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
+#include "io_test_images.h"
 #include "operations/io/image_io.h"
 
 namespace vorn {
 namespace {
 
+using test::AddCodedAlpha;
+using test::MakeBilevel;
 using test::MakeCodedRGB;
+using test::MakeCodedWithAlpha;
+using test::MakeGrey;
+using test::MakeTwoColours;
 using test::ReadBytes;
 using test::SamePixels;
 using test::TempFolder;
@@ -149,36 +154,11 @@ TEST(PngSuite, ParametersComeFromTheHeaderAndPhys) {
   }
 }
 
-void MakeGrey(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const auto v = static_cast<std::uint8_t>(x * 23 + y * 5);
-    return TRGB{v, v, v};
-  });
-}
-
-void MakeFewColours(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const int k = (x * 7 + y * 3) % 200;
-    return TRGB{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(255 - k), static_cast<std::uint8_t>(k / 2)};
-  });
-}
-
-void AddAlpha(TIEBitmap& image) {
-  for (int y = 0; y < image.Height(); ++y) {
-    for (int x = 0; x < image.Width(); ++x) image.Alpha().Row(y)[x] = static_cast<std::uint8_t>(x * 40 + y);
-  }
-}
-
-void MakeCodedWithAlpha(TIEBitmap& image, int width, int height) {
-  MakeCodedRGB(image, width, height);
-  AddAlpha(image);
-}
+void MakeFewColours(TIEBitmap& image, int width, int height) { test::MakeColours(image, width, height, 200); }
 
 void MakeGreyWithAlpha(TIEBitmap& image, int width, int height) {
   MakeGrey(image, width, height);
-  AddAlpha(image);
+  AddCodedAlpha(image);
 }
 
 void MakeFewColoursWithOnOffAlpha(TIEBitmap& image, int width, int height) {
@@ -186,18 +166,6 @@ void MakeFewColoursWithOnOffAlpha(TIEBitmap& image, int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) image.Alpha().Row(y)[x] = (x + y) % 4 == 0 ? 0 : 255;
   }
-}
-
-void MakeBilevel(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieBW1);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) test::SetBit(image, x, y, (x * y) % 3 == 1);
-  }
-}
-
-void MakeTwoColours(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) { return (x + 2 * y) % 5 ? TRGB{10, 200, 30} : TRGB{250, 0, 128}; });
 }
 
 struct RoundTripCase {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
+#include "io_test_images.h"
 #include "operations/io/image_io.h"
 
 namespace vorn {
@@ -21,21 +21,6 @@ std::string Magic(const std::string& path) {
   return bytes.size() < 2 ? "" : std::string(bytes.begin(), bytes.begin() + 2);
 }
 
-void MakeGreyRGB(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) {
-    const auto v = static_cast<std::uint8_t>(x * 17 + y * 3);
-    return TRGB{v, v, v};
-  });
-}
-
-void MakeChequerBW(TIEBitmap& image, int width, int height) {
-  test::AllocateOnHeap(image, width, height, ieBW1);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) test::SetBit(image, x, y, (x * 3 + y) % 5 < 2);
-  }
-}
-
 struct RoundTripCase {
   const char* name;
   void (*make)(TIEBitmap&, int, int);
@@ -47,9 +32,9 @@ struct RoundTripCase {
 
 TEST(PnmCodec, RoundTripsKeepPixelsExactlyForEveryOutputType) {
   const RoundTripCase cases[] = {
-      {"c.ppm", MakeCodedRGB, 3, "P6", 3, 8},  {"g.pgm", MakeGreyRGB, 3, "P5", 1, 8},
-      {"b.pbm", MakeChequerBW, 3, "P4", 1, 1}, {"c.pxm", MakeCodedRGB, 3, "P6", 3, 8},
-      {"g.pxm", MakeGreyRGB, 1, "P5", 1, 8},   {"b.pxm", MakeChequerBW, 3, "P4", 1, 1},
+      {"c.ppm", MakeCodedRGB, 3, "P6", 3, 8},      {"g.pgm", test::MakeGrey, 3, "P5", 1, 8},
+      {"b.pbm", test::MakeBilevel, 3, "P4", 1, 1}, {"c.pxm", MakeCodedRGB, 3, "P6", 3, 8},
+      {"g.pxm", test::MakeGrey, 1, "P5", 1, 8},    {"b.pxm", test::MakeBilevel, 3, "P4", 1, 1},
   };
   TempFolder folder;
   for (const auto& c : cases) {

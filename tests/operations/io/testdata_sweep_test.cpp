@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
+#include "io_test_images.h"
 #include "operations/io/image_io.h"
 
 namespace vorn {
@@ -51,9 +51,7 @@ std::map<fs::path, ReportedSize> ImageMagickSizes() {
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
-      std::vector<std::string> cells;
-      std::stringstream row(line);
-      for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+      const std::vector<std::string> cells = test::SplitTabs(line);
       if (cells.size() < 5 || cells[1] != "ok") continue;
       sizes[entry.path().parent_path() / cells[0]] = {std::atoi(cells[3].c_str()), std::atoi(cells[4].c_str())};
     }
