@@ -39,6 +39,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
   axis.index.assign(cells, 0);
   axis.weight.assign(cells, 0);
   axis.weightPair.assign(cells / 2, 0);
+  axis.laneWeights.assign(cells * 2, 0);
   axis.length.resize(static_cast<size_t>(axis.count));
   axis.weightTotal.resize(static_cast<size_t>(axis.count));
   axis.reciprocal.resize(static_cast<size_t>(axis.count));
@@ -64,6 +65,10 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
       axis.weightPair[(base + t) / 2] =
           static_cast<std::uint16_t>(axis.weight[base + t]) |
           static_cast<std::uint32_t>(static_cast<std::uint16_t>(axis.weight[base + t + 1])) << 16;
+    }
+    for (size_t pair = base / 2; pair < (base + static_cast<size_t>(axis.taps)) / 2; ++pair) {
+      const size_t lane = 4 * pair;  // (pair / 2) groups of 8, half a group per pair
+      std::fill_n(axis.laneWeights.begin() + static_cast<std::ptrdiff_t>(lane), 4, axis.weightPair[pair]);
     }
     axis.length[static_cast<size_t>(i)] = static_cast<int>(list.size());
     axis.weightTotal[static_cast<size_t>(i)] = total;

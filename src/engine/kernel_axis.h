@@ -29,6 +29,9 @@ struct KernelAxis {
   std::vector<std::int32_t> index;        // count x taps, clamped to the source
   std::vector<std::int16_t> weight;       // count x taps
   std::vector<std::uint32_t> weightPair;  // count x taps / 2: weight 2k low, 2k + 1 high
+  // count x taps / 4 groups of eight: pair 2k four times, then pair 2k + 1
+  // four times, ready for one 256-bit multiply-add over four taps.
+  std::vector<std::uint32_t> laneWeights;
   std::vector<std::int32_t> length;       // real taps per index (before padding)
   std::vector<std::int32_t> weightTotal;  // per index
   std::vector<float> reciprocal;          // per index; 0 where the division must stay integer

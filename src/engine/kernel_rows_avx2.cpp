@@ -25,10 +25,8 @@ VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
 
 // Four taps per step: pixels a, b in the low lane and c, d in the high
 // lane, each lane multiplied by its own weight pair.
-VORN_AVX2 inline __m256i LaneWeights(const std::uint32_t* pairs) {
-  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-  const __m128i twoPairs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pairs));
-  return _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(twoPairs), spread);
+VORN_AVX2 inline __m256i LaneWeights(const std::uint32_t* lanes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
 VORN_AVX2 inline __m128i Fold(__m256i totals) {
@@ -36,34 +34,34 @@ VORN_AVX2 inline __m128i Fold(__m256i totals) {
 }
 
 // Consecutive pixels: one load and one shuffle pair up four taps.
-VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* pairs, int taps) {
+VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
     const __m256i samples = _mm256_cvtepu8_epi16(PairUpFourPixels(pixels + 3 * (run + t)));
-    totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(pairs + t / 2)));
+    totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(lanes + 2 * t)));
   }
   return Fold(totals);
 }
 
-VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* pairs,
+VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* lanes,
                                int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
     const __m128i ab = _mm_unpacklo_epi8(LoadPixel(pixels, index[t]), LoadPixel(pixels, index[t + 1]));
     const __m128i cd = _mm_unpacklo_epi8(LoadPixel(pixels, index[t + 2]), LoadPixel(pixels, index[t + 3]));
     const __m256i samples = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(ab, cd));
-    totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(pairs + t / 2)));
+    totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(lanes + 2 * t)));
   }
   return Fold(totals);
 }
 
 VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const std::int32_t* index = axis.index.data();
-  const std::uint32_t* pairs = axis.weightPair.data();
-  for (int i = 0; i < axis.count; ++i, index += axis.taps, pairs += axis.taps / 2) {
+  const std::uint32_t* lanes = axis.laneWeights.data();
+  for (int i = 0; i < axis.count; ++i, index += axis.taps, lanes += 2 * axis.taps) {
     const int run = axis.run[static_cast<size_t>(i)];
     const __m128i totals =
-        run >= 0 ? RunTotals(pixels, run, pairs, axis.taps) : GatherTotals(pixels, index, pairs, axis.taps);
+        run >= 0 ? RunTotals(pixels, run, lanes, axis.taps) : GatherTotals(pixels, index, lanes, axis.taps);
     StorePixel(totals, i, axis, out);
   }
 }
