@@ -124,6 +124,11 @@ TEST(Jpeg2000Codec, Jp2FilesGiveAlphaSubsampledChromaAndResolution) {
     EXPECT_LT(total / (33 * 33 * 3), 12.0) << name;
   }
 
+  auto stubJp2 = LoadValid(TestData("exiftool-stubs/Jpeg2000.jp2"));
+  EXPECT_EQ(stubJp2->bitmap.Width(), 16);
+  auto stubStream = LoadValid(TestData("exiftool-stubs/Jpeg2000.j2c"));
+  EXPECT_EQ(stubStream->bitmap.Width(), 8);
+
   auto card = LoadValid(TestData("pillow/test-card-lossless.jp2"));
   EXPECT_EQ(card->io.Params().DpiX, 72);
   EXPECT_EQ(card->io.Params().DpiY, 72);
