@@ -18,6 +18,7 @@ void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
 void RegisterAviCodec(TIOCodecRegistry& registry);
 void RegisterRawCodec(TIOCodecRegistry& registry);
 void RegisterMetafileCodec(TIOCodecRegistry& registry);
+void RegisterJpeg2000Codec(TIOCodecRegistry& registry);
 
 void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -34,6 +35,7 @@ void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
   RegisterAviCodec(registry);
   RegisterRawCodec(registry);
   RegisterMetafileCodec(registry);
+  RegisterJpeg2000Codec(registry);
 }
 
 }  // namespace vorn
