@@ -1,0 +1,86 @@
+// The recent-files list and "mru.dat".
+#include "gui_test_support.h"
+#include "shell/gui/recent_files.h"
+#include "shell/ini_file.h"
+
+namespace vorn {
+namespace {
+
+using test::WriteWholeFile;
+
+class RecentFilesTest : public test::ShellFoldersTest {
+ protected:
+  QStringList Captions(const TRecentFiles& list) {
+    QStringList captions;
+    for (const TRecentFile& entry : list.Entries()) captions << TRecentFiles::Caption(entry);
+    return captions;
+  }
+};
+
+TEST_F(RecentFilesTest, SameFileTwiceIsOneEntryCountedTwice) {
+  TRecentFiles list;
+  list.Add("/pictures/Holiday.JPG");
+  list.Add("/pictures/other.png");
+  list.Add("/pictures/Holiday.JPG");
+  EXPECT_EQ(Captions(list), QStringList({"[2] holiday.jpg", "[1] other.png"}));
+}
+
+TEST_F(RecentFilesTest, PathsCompareWithoutRegardToCaseAndKeepTheLastSpelling) {
+  TRecentFiles list;
+  list.Add("/Pictures/SEA.PNG");
+  list.Add("/pictures/sea.png");
+  ASSERT_EQ(list.Entries().size(), 1u);
+  EXPECT_EQ(Captions(list), QStringList({"[2] sea.png"}));
+  EXPECT_EQ(list.Entries()[0].fileName, "/pictures/sea.png") << "the spelling that opened last";
+}
+
+TEST_F(RecentFilesTest, TenFilesKeepTheLastNine) {
+  TRecentFiles list;
+  for (int i = 1; i <= 10; ++i) list.Add("/p/file" + std::to_string(i) + ".bmp");
+  ASSERT_EQ(list.Entries().size(), 9u);
+  EXPECT_EQ(list.Entries().front().name, "file2.bmp");
+  EXPECT_EQ(list.Entries().back().name, "file10.bmp");
+  EXPECT_EQ(IniFile(TRecentFiles::MruFile()).ReadInteger("MRU", "Count", -1), 9);
+}
+
+TEST_F(RecentFilesTest, FileHoldsCountNamesAndPaths) {
+  TRecentFiles list;
+  list.Add("/p/A.ppm");
+  list.Add("/p/b.ppm");
+  const IniFile mru(TRecentFiles::MruFile());
+  EXPECT_EQ(mru.ReadInteger("MRU", "Count", -1), 2);
+  EXPECT_EQ(mru.ReadString("1", "Filename", ""), "/p/A.ppm");
+  EXPECT_EQ(mru.ReadString("1", "Name", ""), "a.ppm");
+  EXPECT_EQ(mru.ReadInteger("2", "Count", -1), 1);
+  TRecentFiles reread;
+  reread.Load();
+  EXPECT_EQ(Captions(reread), Captions(list));
+}
+
+struct CountCase {
+  const char* count;
+  std::size_t entries;
+};
+
+TEST_F(RecentFilesTest, CountsOutsideTheRoomAreClampedAndAMissingFileIsEmpty) {
+  TRecentFiles list;
+  list.Load();
+  EXPECT_TRUE(list.Entries().empty());
+  for (const CountCase c : {CountCase{"50", 9}, CountCase{"-3", 0}, CountCase{"0x4", 4}, CountCase{"many", 0}}) {
+    SCOPED_TRACE(c.count);
+    std::string text = std::string("[MRU]\nCount=") + c.count + "\n";
+    for (int i = 1; i <= 12; ++i) {
+      text += "[" + std::to_string(i) + "]\nFilename=/p/" + std::to_string(i) + ".png\nName=" + std::to_string(i) +
+              ".png\nCount=70000\n";
+    }
+    WriteWholeFile(TRecentFiles::MruFile(), text);
+    list.Load();
+    EXPECT_EQ(list.Entries().size(), c.entries);
+    if (!list.Entries().empty()) {
+      EXPECT_EQ(list.Entries()[0].count, 65535) << "counts stay in 16 bits";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn
