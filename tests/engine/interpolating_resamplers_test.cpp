@@ -177,5 +177,15 @@ TEST(OneBitPaths, BoxShrinkRowWindowsHalveTheWholePartOfTheRatio) {
   EXPECT_EQ(grid[4][0], 0);
 }
 
+// 255 x the white bits of a 3000 x 3000 window passes 2^31: the count must
+// not wrap.
+TEST(OneBitPaths, BoxShrinkOfAHugeWindowStaysWhite) {
+  TIEBitmap source, dest;
+  AllocateOnHeap(source, 3000, 3000, ieBW1);
+  source.Fill(1);
+  ASSERT_TRUE(ResampleInto(source, dest, 1, 1, rfBilinear, nullptr, nullptr));
+  EXPECT_EQ(test::PixelRGB(dest, 0, 0), (TRGB{255, 255, 255}));
+}
+
 }  // namespace
 }  // namespace vorn
