@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/linear_tables.h"
+#include "engine/linear_setup.h"
 #include "engine/resample_paths.h"
 #include "engine/work_bitmap.h"
 
@@ -67,14 +67,10 @@ std::vector<BoxWindow> BoxWindows(int sourceLength, int destLength, double ratio
 }  // namespace
 
 void LinearBW1(TIEBitmap& source, TIEBitmap& dest) {
-  const int sw = source.Width(), sh = source.Height();
-  const int dw = dest.Width(), dh = dest.Height();
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  const double dx = LinearRatio(sw, dw), dy = LinearRatio(sh, dh);
-  if (dx == 1.0 && dy == 1.0) {
-    dest.Assign(source);
-  } else if (dx >= 1.0 || dy >= 1.0) {
-    InterpolateBW1(source, dest, dx, dy);
+  const std::optional<LinearRatios> ratios = LinearRatiosOrCopy(source, dest);
+  if (!ratios) return;
+  if (ratios->dx >= 1.0 || ratios->dy >= 1.0) {
+    InterpolateBW1(source, dest, ratios->dx, ratios->dy);
   } else {
     BoxShrinkBW1(source, dest);
   }

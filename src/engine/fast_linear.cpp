@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/linear_tables.h"
+#include "engine/linear_setup.h"
 #include "engine/progress_sequence.h"
 #include "engine/resample_paths.h"
 #include "engine/row_access.h"
@@ -88,12 +88,9 @@ template <int kChannels>
 void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& progress, void* sender) {
   const int sw = source.Width(), sh = source.Height();
   const int dw = dest.Width(), dh = dest.Height();
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  const double dx = LinearRatio(sw, dw), dy = LinearRatio(sh, dh);
-  if (dx == 1.0 && dy == 1.0) {
-    dest.Assign(source);
-    return;
-  }
+  const std::optional<LinearRatios> ratios = LinearRatiosOrCopy(source, dest);
+  if (!ratios) return;
+  const double dx = ratios->dx, dy = ratios->dy;
   const double step = ProgressStep(static_cast<long double>(sh) + dh);
   const int bytes = kChannels * dw;
   TIEWorkBitmap work(dw, sh, 8 * kChannels);

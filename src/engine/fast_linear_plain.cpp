@@ -1,4 +1,4 @@
-#include "engine/linear_tables.h"
+#include "engine/linear_setup.h"
 #include "engine/reference_paths.h"
 #include "engine/resample_paths.h"
 #include "engine/work_bitmap.h"
@@ -46,12 +46,9 @@ template <int kChannels>
 void FastLinearPlain(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& progress, void* sender) {
   const int sw = source.Width(), sh = source.Height();
   const int dw = dest.Width(), dh = dest.Height();
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  const double dx = LinearRatio(sw, dw), dy = LinearRatio(sh, dh);
-  if (dx == 1.0 && dy == 1.0) {
-    dest.Assign(source);
-    return;
-  }
+  const std::optional<LinearRatios> ratios = LinearRatiosOrCopy(source, dest);
+  if (!ratios) return;
+  const double dx = ratios->dx, dy = ratios->dy;
   const LinearColumns columns = BuildLinearColumns(sw, dw, dx);
   const double step = ProgressStep(static_cast<long double>(sh) + dh);
   TIEWorkBitmap work(dw, sh, 8 * kChannels);
