@@ -61,9 +61,6 @@ TSaveImageDialog::TSaveImageDialog(QWidget* parent, const TSaveRequest& request,
   setOption(QFileDialog::DontConfirmOverwrite);
   PrepareDialog(*this, kSaveDialogFilters, request.folder);
   if (!request.fileName.empty()) selectFile(QString::fromStdString(request.fileName));
-  setDefaultSuffix(FilterExtension(selectedNameFilter()));
-  connect(this, &QFileDialog::filterSelected, this,
-          [this](const QString& filter) { setDefaultSuffix(FilterExtension(filter)); });
   advanced_ = new QPushButton("Advanced...");
   advanced_->setObjectName("btnAdvanced");
   preview_ = AttachSidePane(*this, advanced_);
