@@ -1,6 +1,7 @@
 #include "operations/io/codec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "operations/io/io_error.h"
@@ -43,7 +44,11 @@ void TIOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
   }
   TIEBitmap& bitmap = Bitmap();
   bitmap.Allocate(width, height, kind);
-  bitmap.Fill(0);
+  // Zero bytes are black in every kind a reader delivers; a plain memset
+  // per row is far quicker than Fill's colour encoding.
+  const RowAccessScope writeOnly(bitmap, ieRowWrite);
+  for (int y = 0; y < height; ++y) std::memset(bitmap.Row(y), 0, static_cast<std::size_t>(bitmap.RowLen()));
+  bitmap.FlushRows();
   Params().Width = width;
   Params().Height = height;
 }

@@ -225,9 +225,10 @@ PnmOutput ChooseOutput(TIOWriteContext& ctx) {
 }
 
 void WriteHeader(TIOWriteContext& ctx, int type, int width, int height) {
-  std::string header = "P" + std::to_string(type) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
-  if (type != 4) header += "255\n";
-  ctx.Write(header.data(), header.size());
+  char header[64];
+  const int length =
+      std::snprintf(header, sizeof header, type == 4 ? "P%d\n%d %d\n" : "P%d\n%d %d\n255\n", type, width, height);
+  ctx.Write(header, static_cast<std::size_t>(length));
 }
 
 void WritePnm(TIOWriteContext& ctx) {
