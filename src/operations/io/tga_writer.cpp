@@ -26,7 +26,9 @@ bool OnlyGreyLevels(TIEBitmap& rgb) {
   return true;
 }
 
-TTgaHeader MakeHeader(TIEBitmap& source, const TIOParamsVals& params, bool bilevel) {
+// `greyWanted`: the picture or its parameters are grey or bilevel; grey
+// output is used only when no colour would be lost.
+TTgaHeader MakeHeader(TIEBitmap& source, const TIOParamsVals& params, bool greyWanted) {
   TTgaHeader header;
   header.width = source.Width();
   header.height = source.Height();
@@ -36,7 +38,7 @@ TTgaHeader MakeHeader(TIEBitmap& source, const TIOParamsVals& params, bool bilev
   if (source.HasAlpha()) {
     header.pixelBits = 32;
     header.alphaBits = 8;
-  } else if (bilevel || (params.SamplesPerPixel == 1 && OnlyGreyLevels(source))) {
+  } else if (greyWanted && OnlyGreyLevels(source)) {
     header.kind = TTgaKind::Grey;
     header.pixelBits = 8;
   }
@@ -90,10 +92,11 @@ void WriteTga(TIOWriteContext& ctx) {
   if (bitmap.Width() > kMaxTgaSide || bitmap.Height() > kMaxTgaSide) {
     throw TIOCodecError("Targa pictures are at most 65535 pixels on a side");
   }
-  const bool bilevel = bitmap.Kind() == ieBW1 || ctx.Params().BitsPerSample == 1;
+  const TIOParamsVals& params = ctx.Params();
+  const bool greyWanted = bitmap.Kind() == ieBW1 || params.BitsPerSample == 1 || params.SamplesPerPixel == 1;
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, ieRGB24);
-  const TTgaHeader header = MakeHeader(source, ctx.Params(), bilevel);
+  const TTgaHeader header = MakeHeader(source, params, greyWanted);
   const auto headerBytes = BuildTgaHeader(header);
   ctx.Write(headerBytes.data(), headerBytes.size());
   ctx.Write(ctx.Params().TGA_Descriptor.data(), static_cast<std::size_t>(header.idLength));

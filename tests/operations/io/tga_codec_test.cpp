@@ -140,6 +140,7 @@ struct RoundTripCase {
   bool compressed;
   int imageType;  // as written in the header
   int pixelBits;
+  int bitsPerSample = 8;
 };
 
 // Long flat stretches between coded pixels: runs and raw packets both
@@ -159,6 +160,7 @@ TEST(TgaCodec, RoundTripsKeepPixelsAndAlphaExactly) {
       {"grey rle", MakeGreyRGB, 1, true, 11, 8},
       {"colour, one sample", test::MakeCodedRGB, 1, true, 10, 24},
       {"bilevel", test::MakeChequerBW, 3, true, 11, 8},
+      {"colour, one bit", test::MakeCodedRGB, 3, false, 2, 24, 1},
   };
   TempFolder folder;
   for (const auto& c : cases) {
@@ -167,6 +169,7 @@ TEST(TgaCodec, RoundTripsKeepPixelsAndAlphaExactly) {
       c.make(source, width, 3);
       TIOParamsVals params;
       params.SamplesPerPixel = c.samplesPerPixel;
+      params.BitsPerSample = c.bitsPerSample;
       params.TGA_Compressed = c.compressed;
       params.TGA_Descriptor = "round trip";
       const std::string path = folder.File("r.tga");
