@@ -58,6 +58,7 @@ TEST_F(AboutTest, SplashModeShowsProgressAndItsTimerClosesIt) {
 }
 
 TEST(PicturesTest, DrawnPicturesHaveTheirSizesAndAreNotBlank) {
+  test::Application();  // text needs the fonts of a running application
   const QImage placeholder = DrawPlaceholderPicture();
   EXPECT_EQ(placeholder.size(), QSize(300, 300));
   EXPECT_NE(placeholder.pixelColor(10, 10), placeholder.pixelColor(10, 290)) << "sky above, hills below";
