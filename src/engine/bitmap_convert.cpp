@@ -196,14 +196,16 @@ void FillRow(std::uint8_t* row, TIEPixelKind kind, int width, int rowLen, double
       for (int x = 0; x < width; ++x) std::memcpy(row + 4 * x, &f, 4);
       return;
     }
-    default: {
-      std::vector<std::uint8_t> bgr(static_cast<size_t>(width) * 3);
-      for (int x = 0; x < width; ++x) {
-        bgr[3 * x] = colour.b;
-        bgr[3 * x + 1] = colour.g;
-        bgr[3 * x + 2] = colour.r;
+    case ieRGB24:
+      if (colour.b == colour.g && colour.g == colour.r) {
+        std::memset(row, colour.b, static_cast<size_t>(width) * 3);  // greys, black above all: one memset
+        return;
       }
-      EncodeBgrRow(bgr.data(), width, kind, row);
+      for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, &colour, 3);
+      return;
+    default: {
+      std::uint8_t bgr[3] = {colour.b, colour.g, colour.r};
+      for (int x = 0; x < width; ++x) EncodeBgrRow(bgr, 1, kind, row + x * BitsPerPixel(kind) / 8);
       return;
     }
   }

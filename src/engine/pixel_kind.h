@@ -37,6 +37,7 @@ struct TRGB {
   std::uint8_t r = 0;
   friend bool operator==(const TRGB&, const TRGB&) = default;
 };
+static_assert(sizeof(TRGB) == 3, "a TRGB is stored as one 3-byte pixel");
 
 // Grey level of a colour with the engine's integer weights.
 inline int Luminance(int red, int green, int blue) { return (red * 21 + green * 71 + blue * 8) / 100; }
