@@ -39,8 +39,8 @@ commands=(
   -n "vorn (1 file at a time)" "'$vorn' resize -q -j 1 -W 1500 -H 1000 -f lanczos3 -o '$work/out-vorn1' '$work'/in/*.jpg"
   -n "vorn (all cores)" "'$vorn' resize -q -W 1500 -H 1000 -f lanczos3 -o '$work/out-vorn' '$work'/in/*.jpg"
   -n "ImageMagick mogrify" "mkdir -p '$work/out-im' && mogrify -limit thread 1 -path '$work/out-im' -filter Lanczos -resize '1500x1000!' -quality 80 '$work'/in/*.jpg"
-  -n "Pillow" "python3 '$work/pillow.py' '$work/in' '$work/out-pil'"
-  -n "OpenCV" "python3 '$work/opencv.py' '$work/in' '$work/out-cv'"
+  -n "Pillow" "/usr/bin/python3 '$work/pillow.py' '$work/in' '$work/out-pil'"
+  -n "OpenCV" "/usr/bin/python3 '$work/opencv.py' '$work/in' '$work/out-cv'"
 )
 if command -v vips >/dev/null; then
   commands+=(-n "libvips" "mkdir -p '$work/out-vips' && for f in '$work'/in/*.jpg; do VIPS_CONCURRENCY=1 vips resize \"\$f\" '$work/out-vips/'\"\$(basename \"\$f\")\"'[Q=80]' 0.25 --kernel lanczos3; done")
