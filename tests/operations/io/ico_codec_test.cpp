@@ -13,11 +13,9 @@ namespace {
 using test::DifferenceFromImage;
 using test::DifferenceFromPng;
 using test::Load;
-using test::LoadAs;
 using test::ReadBytes;
 using test::TempFolder;
 using test::TestData;
-using test::WriteBytes;
 
 TEST(IcoCodec, IconsMatchTheirReferencePictures) {
   const std::pair<std::string, std::string> cases[] = {
@@ -54,10 +52,9 @@ TEST(IcoCodec, IconsAndCursorsShowTheSamePictureAsTheirPortableMapTwins) {
   TempFolder folder;
   for (const auto& [icon, pnm] : cases) {
     auto loaded = Load(TestData(icon));
-    auto reference = LoadAs(folder, TestData(pnm), ".ppm");
     ASSERT_FALSE(loaded->io.Aborted()) << icon << ": " << loaded->io.AbortReason();
     EXPECT_FALSE(loaded->bitmap.HasAlpha()) << icon << ": an empty mask leaves the picture opaque";
-    EXPECT_EQ(DifferenceFromImage(loaded->bitmap, reference->bitmap), "") << icon;
+    EXPECT_EQ(test::DifferenceFromPortableMap(loaded->bitmap, folder, TestData(pnm)), "") << icon;
   }
   auto cursor = Load(TestData("sdl2-image-tests/sample.cur"));
   EXPECT_EQ(cursor->io.Params().FileType, TIOFileType::ioCUR);

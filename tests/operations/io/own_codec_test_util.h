@@ -114,6 +114,14 @@ inline std::string DifferenceFromImage(TIEBitmap& image, TIEBitmap& reference) {
   return "";
 }
 
+// The same for a portable map (loaded under ".ppm", so ".pnm" files of the
+// suites serve too).
+inline std::string DifferenceFromPortableMap(TIEBitmap& image, const TempFolder& folder, const std::string& path) {
+  auto reference = LoadAs(folder, path, ".ppm");
+  if (reference->io.Aborted()) return "reference did not load: " + reference->io.AbortReason();
+  return DifferenceFromImage(image, reference->bitmap);
+}
+
 // A picture with a coded colour per pixel and an alpha channel that takes
 // every value from 0 to 255 along the rows.
 inline void MakeCodedRGBA(TIEBitmap& image, int width, int height) {

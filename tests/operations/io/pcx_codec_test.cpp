@@ -119,10 +119,8 @@ TEST(PcxCodec, RealFilesShowTheSamePictureAsTheirPortableMapTwins) {
   TempFolder folder;
   for (const Case& c : cases) {
     auto loaded = Load(TestData(c.file));
-    auto reference = LoadAs(folder, TestData(c.reference), ".ppm");
     ASSERT_FALSE(loaded->io.Aborted()) << c.file << ": " << loaded->io.AbortReason();
-    ASSERT_FALSE(reference->io.Aborted()) << c.reference;
-    EXPECT_EQ(DifferenceFromImage(loaded->bitmap, reference->bitmap), "") << c.file;
+    EXPECT_EQ(test::DifferenceFromPortableMap(loaded->bitmap, folder, TestData(c.reference)), "") << c.file;
     EXPECT_EQ(loaded->io.Params().DpiX, c.dpi) << c.file;
     EXPECT_EQ(loaded->io.Params().BitsPerSample, 8) << c.file;
     EXPECT_EQ(loaded->io.Params().SamplesPerPixel, 3) << c.file;

@@ -12,7 +12,6 @@ namespace {
 using test::DifferenceFromImage;
 using test::DifferenceFromPng;
 using test::Load;
-using test::LoadAs;
 using test::MakeGreyRGB;
 using test::ReadBytes;
 using test::TempFolder;
@@ -98,10 +97,8 @@ TEST(TgaCodec, TargaFilesShowTheSamePictureAsTheirPortableMapTwins) {
   };
   for (const auto& [tga, pnm] : pairs) {
     auto loaded = Load(TestData(tga));
-    auto reference = LoadAs(folder, TestData(pnm), ".ppm");
     ASSERT_FALSE(loaded->io.Aborted()) << tga << ": " << loaded->io.AbortReason();
-    ASSERT_FALSE(reference->io.Aborted()) << pnm;
-    EXPECT_EQ(DifferenceFromImage(loaded->bitmap, reference->bitmap), "") << tga;
+    EXPECT_EQ(test::DifferenceFromPortableMap(loaded->bitmap, folder, TestData(pnm)), "") << tga;
     EXPECT_EQ(loaded->io.Params().DpiX, 300);
     EXPECT_EQ(loaded->io.Params().FileType, TIOFileType::ioTGA);
   }
