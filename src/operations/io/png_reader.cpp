@@ -71,6 +71,23 @@ void SetParameters(png_structp png, png_infop info, const PngLayout& layout, TIO
   }
 }
 
+// EXIF (eXIf) and the ICC profile (iCCP) go to the parameters' records, so
+// that a later JPEG save carries them.
+void ReadRecords(png_structp png, png_infop info, TIOParamsVals& params) {
+  png_bytep exif = nullptr;
+  png_uint_32 exifSize = 0;
+  if (png_get_eXIf_1(png, info, &exifSize, &exif) != 0 && exif != nullptr) {
+    params.EXIF.data.assign(exif, exif + exifSize);
+  }
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 profileSize = 0;
+  if (png_get_iCCP(png, info, &name, &compression, &profile, &profileSize) != 0 && profile != nullptr) {
+    params.ICCProfile.assign(profile, profile + profileSize);
+  }
+}
+
 void SetTransformations(png_structp png, const PngLayout& layout) {
   if (layout.bilevel) {
     if (layout.colourType == PNG_COLOR_TYPE_PALETTE && layout.inverted) png_set_invert_mono(png);
@@ -129,6 +146,7 @@ void Decode(TIOReadContext& ctx, DecodeScratch& scratch) {
   ReadLayout(guard.png, guard.info, scratch.layout);
   const PngLayout& layout = scratch.layout;
   SetParameters(guard.png, guard.info, layout, ctx.Params());
+  ReadRecords(guard.png, guard.info, ctx.Params());
   scratch.passes = layout.interlaced ? png_set_interlace_handling(guard.png) : 1;
   SetTransformations(guard.png, layout);
   png_read_update_info(guard.png, guard.info);

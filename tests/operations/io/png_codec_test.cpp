@@ -219,6 +219,18 @@ TEST(PngCodec, DepthFollowsTheParametersAndPixelsRoundTripExactly) {
   }
 }
 
+TEST(PngCodec, ExifAndIccProfileReachTheRecords) {
+  TIEBitmap image;
+  TImageIO io(&image);
+  io.LoadFromFile(TestData("pngsuite/png/exif2c08.png"));
+  ASSERT_FALSE(io.Aborted());
+  ASSERT_GT(io.Params().EXIF.data.size(), 8u);
+  EXPECT_EQ(std::string(io.Params().EXIF.data.begin(), io.Params().EXIF.data.begin() + 2), "MM");
+  io.LoadFromFile(TestData("gdk-pixbuf-tests/icc-profile.png"));
+  ASSERT_GT(io.Params().ICCProfile.size(), 128u);
+  EXPECT_EQ(std::string(io.Params().ICCProfile.begin() + 36, io.Params().ICCProfile.begin() + 40), "acsp");
+}
+
 TEST(PngCodec, ManyColoursAtOneBitUseTheBufferConversion) {
   TempFolder folder;
   TIEBitmap source;
