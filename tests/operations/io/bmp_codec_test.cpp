@@ -133,25 +133,6 @@ TEST(BmpCodec, ManyColoursAreQuantisedToTheRequestedPaletteSize) {
   }
 }
 
-TEST(BmpCodec, ManyColoursAtOneBitUseTheBufferConversion) {
-  TempFolder folder;
-  TIEBitmap source;
-  MakeCodedRGB(source, 30, 20);
-  TImageIO io(&source);
-  io.Params().BitsPerSample = 1;
-  io.SaveToFile(folder.File("b.bmp"));
-  TIEBitmap expected;
-  expected.Assign(source);
-  expected.ConvertTo(ieBW1);
-  TIEBitmap loaded;
-  TImageIO reader(&loaded);
-  reader.LoadFromFile(folder.File("b.bmp"));
-  std::string where;
-  EXPECT_TRUE(SamePixels(expected, loaded, &where)) << where;
-  EXPECT_EQ(reader.Params().BitsPerSample, 1);
-  EXPECT_EQ(reader.Params().SamplesPerPixel, 1);
-}
-
 TEST(BmpCodec, IntegerDpiSurvivesPixelsPerMetre) {
   TempFolder folder;
   TIEBitmap source;

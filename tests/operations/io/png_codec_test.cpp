@@ -231,23 +231,6 @@ TEST(PngCodec, ExifAndIccProfileReachTheRecords) {
   EXPECT_EQ(std::string(io.Params().ICCProfile.begin() + 36, io.Params().ICCProfile.begin() + 40), "acsp");
 }
 
-TEST(PngCodec, ManyColoursAtOneBitUseTheBufferConversion) {
-  TempFolder folder;
-  TIEBitmap source;
-  MakeCodedRGB(source, 20, 9);
-  TImageIO io(&source);
-  io.Params().BitsPerSample = 1;
-  io.SaveToFile(folder.File("b.png"));
-  TIEBitmap expected;
-  expected.Assign(source);
-  expected.ConvertTo(ieBW1);
-  TIEBitmap loaded;
-  TImageIO reader(&loaded);
-  reader.LoadFromFile(folder.File("b.png"));
-  std::string where;
-  EXPECT_TRUE(SamePixels(expected, loaded, &where)) << where;
-}
-
 // The filter byte of every row, from the inflated IDAT data.
 std::vector<int> RowFilters(const std::vector<Chunk>& chunks, int rowBytes, int height, int* zlibLevelFlag) {
   std::vector<std::uint8_t> compressed;

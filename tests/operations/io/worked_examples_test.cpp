@@ -46,6 +46,27 @@ TEST(WorkedExamples, SnapshotDepthFollowsTheFileTheDocumentCameFrom) {
   }
 }
 
+TEST(WorkedExamples, ManyColoursAtOneBitUseTheBufferConversion) {
+  TempFolder folder;
+  TIEBitmap source;
+  test::MakeCodedRGB(source, 30, 20);
+  TIEBitmap expected;
+  expected.Assign(source);
+  expected.ConvertTo(ieBW1);
+  for (const char* name : {"b.bmp", "b.png", "b.pxm"}) {
+    TImageIO io(&source);
+    io.Params().BitsPerSample = 1;
+    io.SaveToFile(folder.File(name));
+    TIEBitmap loaded;
+    TImageIO reader(&loaded);
+    reader.LoadFromFile(folder.File(name));
+    std::string where;
+    EXPECT_TRUE(test::SamePixels(expected, loaded, &where)) << name << ": " << where;
+    EXPECT_EQ(reader.Params().BitsPerSample, 1) << name;
+    EXPECT_EQ(reader.Params().SamplesPerPixel, 1) << name;
+  }
+}
+
 TEST(WorkedExamples, HeaderVersionComesFromTheParametersNotTheDialog) {
   TempFolder folder;
   TIEBitmap document;
