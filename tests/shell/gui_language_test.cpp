@@ -140,7 +140,11 @@ TEST_F(LanguageTest, ShippedLanguagesAreCompleteAndAgreeOnTheirKeys) {
     SCOPED_TRACE(name);
     const std::string file = LanguageFile(name);
     const std::string before = ReadWholeFile(file);
-    window->ApplyLanguage(name);
+    // The page title is translated on whichever page it sits.
+    for (int page : {kPageMain, kPageResize, kPageOptions, kPageSharp, kPageBlur, kPageRotate}) {
+      window->ShowPage(page);
+      window->ApplyLanguage(name);
+    }
     ReadEveryShownText();
     EXPECT_EQ(ReadWholeFile(file), before) << "every key the window asks for is already there";
   }

@@ -23,6 +23,16 @@ double WhiteFor(TIEPixelKind kind) {
   }
 }
 
+// Thin, flat scroll bars that keep the picture in front.
+constexpr const char* kFlatScrollBars =
+    "QScrollBar { background: #eef1f4; border: none; }"
+    "QScrollBar:vertical { width: 10px; }"
+    "QScrollBar:horizontal { height: 10px; }"
+    "QScrollBar::handle { background: #b4bec9; border-radius: 3px; margin: 2px; min-width: 24px; min-height: 24px; }"
+    "QScrollBar::handle:hover { background: #8e9aa7; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: none; }";
+
 // Pixels beyond the scaled picture's edge that are still worth a scroll step.
 int ScrollRange(double content, int viewport) { return std::max(0, static_cast<int>(std::ceil(content)) - viewport); }
 
@@ -33,6 +43,8 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent), io_(&bitm
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
+  horizontalScrollBar()->setStyleSheet(kFlatScrollBars);
+  verticalScrollBar()->setStyleSheet(kFlatScrollBars);
   io_.OnLoaded = [this] {
     SetDpi(io_.Params().DpiX, io_.Params().DpiY);
     Refresh();

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the desktop program under a virtual X
+# server: the Main page with a photo, the Options page, the Italian texts and
+# the About box. Needs a built program (scripts/run or cmake --build) and
+# scripts/install-deps --gui-shots. Usage: docs/screenshots/take.sh [build-folder]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${1:-${BUILD_DIR:-$root/build}}"
+photo="$root/../shared/testdata/pillow/flower.jpg"
+
+# A fresh program folder and profile, so the shots show a first start.
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/program" "$stage/home"
+cp "$build/bin/vornresizer" "$stage/program/"
+cp -r "$root/language" "$stage/program/"
+cp "$photo" "$stage/home/flower.jpg"
+
+cat > "$stage/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+shots="$1"
+stage="$2"
+"$stage/program/vornresizer" &
+program=$!
+sleep 4
+window="$(xdotool search --sync --name 'Tesul Image Resizer' | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-1}"; }
+keys() { xdotool key --delay 150 "$@"; sleep 1; }
+shot() { xdotool mousemove $((X + 400)) $((Y + 16)); sleep 0.5; import -window root "$shots/$1"; }
+
+click 67 161 2                        # "Open an image"
+xdotool type --delay 20 "$stage/home/flower.jpg"
+keys Return
+sleep 1
+shot main-page.png
+click 75 265                          # "Advanced options"
+shot options-page.png
+click 280 53                          # Help
+keys Down Down Return                 # About
+shot about.png
+keys Return                           # "&Continue"
+click 210 53                          # Language
+keys Down Down Return                 # Italiano
+click 660 68                          # Home
+shot italian.png
+kill "$program"
+SESSION
+chmod +x "$stage/session.sh"
+
+HOME="$stage/home" XDG_CONFIG_HOME="$stage/home/.config" XDG_STATE_HOME="$stage/home/.state" \
+  xvfb-run -a -s "-screen 0 1280x800x24" "$stage/session.sh" "$here" "$stage"
+for shot in main-page options-page about italian; do
+  convert "$here/$shot.png" -crop 810x613+235+93 +repage "$here/$shot.png"
+done
+echo "Screenshots written to $here"
