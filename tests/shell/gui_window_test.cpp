@@ -15,6 +15,7 @@
 #include "shell/gui/image_document.h"
 #include "shell/gui/image_view.h"
 #include "shell/gui/link_label.h"
+#include "shell/gui/picture_widget.h"
 #include "shell/gui/top_bar.h"
 #include "shell/gui/zoom_bar.h"
 
@@ -260,6 +261,38 @@ TEST_F(WindowTest, MaximiseButtonTogglesBetweenMaximisedAndNormal) {
   EXPECT_TRUE(window->isMaximized());
   Click(window->TopBar().btnMaximize);
   EXPECT_FALSE(window->isMaximized());
+}
+
+// Drags `from` by `by`; the offscreen platform has no window manager, so the
+// window follows the mouse itself.
+void Drag(QWidget* from, QPoint start, QPoint by) {
+  QTest::mousePress(from, Qt::LeftButton, {}, start);
+  QTest::mouseMove(from, start + by);
+  QTest::mouseRelease(from, Qt::LeftButton, {}, start + by);
+}
+
+TEST_F(WindowTest, CaptionMovesTheWindowAndTheCornerResizesIt) {
+  const QPoint place = window->pos();
+  Drag(window->TopBar().imgCaption, QPoint(300, 10), QPoint(40, 20));
+  EXPECT_EQ(window->pos(), place + QPoint(40, 20));
+  Drag(window->TopBar().lblTitle, QPoint(5, 5), QPoint(-10, 5));
+  EXPECT_EQ(window->pos(), place + QPoint(30, 25));
+
+  const QSize size = window->size();
+  Drag(window->BottomBar().imgResize, QPoint(5, 5), QPoint(40, 30));
+  EXPECT_EQ(window->size(), size + QSize(40, 30));
+  TBottomBar& bar = window->BottomBar();
+  Drag(&bar, QPoint(bar.width() - 4, bar.height() - 4), QPoint(10, 10));
+  EXPECT_EQ(window->size(), size + QSize(50, 40)) << "the bar's last pixels act as the grip too";
+  Drag(&bar, QPoint(bar.width() - 20, bar.height() - 4), QPoint(10, 10));
+  EXPECT_EQ(window->size(), size + QSize(50, 40)) << "but not further in";
+}
+
+TEST_F(WindowTest, CornerDoesNothingWhileMaximised) {
+  window->showMaximized();
+  const QSize size = window->size();
+  Drag(window->BottomBar().imgResize, QPoint(5, 5), QPoint(-60, -60));
+  EXPECT_EQ(window->size(), size);
 }
 
 TEST_F(WindowTest, LockedWindowIgnoresCommandsButStillZooms) {
