@@ -174,25 +174,23 @@ void TIEBitmap::Release(bool releaseAlpha) {
   if (releaseAlpha) alpha_.reset();
 }
 
-void TIEBitmap::WrapHeapRows(std::uint8_t* data, int width, int height, TIEPixelKind kind) {
+void TIEBitmap::WrapRows(std::uint8_t* data, int width, int height, TIEPixelKind kind, TIELocation location) {
   Release(true);
   width_ = width;
   height_ = height;
   kind_ = kind;
   ComputeGeometry();
-  location_ = ieHeap;
+  location_ = location;
   data_ = data;
+}
+
+void TIEBitmap::WrapHeapRows(std::uint8_t* data, int width, int height, TIEPixelKind kind) {
+  WrapRows(data, width, height, kind, ieHeap);
   dataBorrowed_ = true;
 }
 
 void TIEBitmap::WrapTopDownRows(std::uint8_t* data, int width, int height, TIEPixelKind kind) {
-  Release(true);
-  width_ = width;
-  height_ = height;
-  kind_ = kind;
-  ComputeGeometry();
-  location_ = ieTBitmap;
-  data_ = data;
+  WrapRows(data, width, height, kind, ieTBitmap);
   platformBorrowed_ = true;
   rowTable_.resize(static_cast<size_t>(std::max(height, 0)));
   for (int y = 0; y < height; ++y) rowTable_[static_cast<size_t>(y)] = data_ + std::int64_t(rowLen_) * y;

@@ -101,6 +101,7 @@ class TIEBitmap {
   std::string TempFileName() const { return fileBuffer_->FileName(); }
 
  private:
+  void WrapRows(std::uint8_t* data, int width, int height, TIEPixelKind kind, TIELocation location);
   void CreateStorage(bool keepLocation);
   void CreateHeapStorage(std::int64_t size);
   void CreatePlatformStorage(std::int64_t size);
