@@ -10,33 +10,15 @@
 #include "operations/colour_ops.h"
 #include "operations/geometry_ops.h"
 #include "operations/neighbourhood_filters.h"
+#include "photo_like_image.h"
 
 namespace vorn {
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+constexpr int kWidth = bench::kPhotoWidth, kHeight = bench::kPhotoHeight;
 constexpr std::int32_t kHeapOnly = 1 << 30;
 
-// Smooth gradients with a little noise, like a photo: every operation has
-// real work to do (no flat channels, some near-white pixels).
-TIEBitmap& SourceImage() {
-  static TIEBitmap image;
-  if (image.Width() == 0) {
-    image.SetFileThreshold(kHeapOnly);
-    image.Allocate(kWidth, kHeight, ieRGB24);
-    std::mt19937 random(1);
-    for (int y = 0; y < kHeight; ++y) {
-      std::uint8_t* row = image.Row(y);
-      for (int x = 0; x < kWidth; ++x) {
-        const int noise = static_cast<int>(random() % 16);
-        row[3 * x] = static_cast<std::uint8_t>((x * 200 / kWidth + noise) & 0xFF);
-        row[3 * x + 1] = static_cast<std::uint8_t>((y * 200 / kHeight + noise) & 0xFF);
-        row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) * 220 / (kWidth + kHeight) + noise + 20) & 0xFF);
-      }
-    }
-  }
-  return image;
-}
+TIEBitmap& SourceImage() { return bench::PhotoLikeImage(); }
 
 void RunOnCopies(benchmark::State& state, const std::function<void(TIEBitmap&)>& operation) {
   TIEBitmap work;
