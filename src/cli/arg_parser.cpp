@@ -7,16 +7,12 @@
 namespace vorn::cli {
 namespace {
 
-const OptionSpec* FindLong(const std::vector<OptionSpec>& specs, const std::string& name) {
-  for (const auto& spec : specs) {
-    if (spec.longName == name) return &spec;
-  }
-  return nullptr;
-}
-
-const OptionSpec* FindShort(const std::vector<OptionSpec>& specs, char name) {
-  for (const auto& spec : specs) {
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+// The option a command-line word names: "--name" or "-c".
+const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::string& longName, char shortName) {
+  for (const auto& option : options) {
+    if (longName.empty() ? (option.shortName != 0 && option.shortName == shortName) : option.longName == longName) {
+      return &option;
+    }
   }
   return nullptr;
 }
@@ -60,7 +56,7 @@ double ParseNumber(const std::string& text, const std::string& what) {
   return value;
 }
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs) {
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options) {
   ParsedArgs parsed;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -73,28 +69,28 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
       optionsEnded = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     std::optional<std::string> inlineValue;
     if (arg.rfind("--", 0) == 0) {
       const auto eq = arg.find('=');
       const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
       if (eq != std::string::npos) inlineValue = arg.substr(eq + 1);
-      spec = FindLong(specs, name);
+      option = FindOption(options, name, 0);
     } else if (arg.size() >= 2) {
-      spec = FindShort(specs, arg[1]);
-      if (spec && arg.size() > 2) inlineValue = arg.substr(2);
+      option = FindOption(options, {}, arg[1]);
+      if (option && arg.size() > 2) inlineValue = arg.substr(2);
     }
-    if (spec == nullptr) throw UsageError("unknown option '" + arg + "'");
-    if (!spec->takesValue) {
-      if (inlineValue) throw UsageError("option '--" + spec->longName + "' takes no value");
-      parsed.values_[spec->longName] = "";
+    if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
+    if (!option->takesValue) {
+      if (inlineValue) throw UsageError("option '--" + option->longName + "' takes no value");
+      parsed.values_[option->longName] = "";
       continue;
     }
     if (!inlineValue) {
-      if (i + 1 >= args.size()) throw UsageError("option '--" + spec->longName + "' needs a value");
+      if (i + 1 >= args.size()) throw UsageError("option '--" + option->longName + "' needs a value");
       inlineValue = args[++i];
     }
-    parsed.values_[spec->longName] = *inlineValue;
+    parsed.values_[option->longName] = *inlineValue;
   }
   return parsed;
 }

@@ -40,7 +40,7 @@ class ParsedArgs {
   std::vector<std::string> positional_;
 };
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& options);
 
 long long ParseInteger(const std::string& text, const std::string& what);
 double ParseNumber(const std::string& text, const std::string& what);

@@ -9,7 +9,7 @@
 namespace vorn {
 
 const std::uint8_t kBayer8[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
     {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
     {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
 };
@@ -21,8 +21,7 @@ constexpr std::uint8_t kBitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 
 // Any row of any kind, decoded into blue-green-red bytes. The kinds the
 // readers never produce (16-bit, float, CMYK, 48-bit) convert by plain
 // scaling; their exact arithmetic is ours to choose.
-void DecodeRowToBgr(const std::uint8_t* row, TIEPixelKind kind, int width, const TIEBitmap& source,
-                    std::uint8_t* bgr) {
+void DecodeRowToBgr(const std::uint8_t* row, TIEPixelKind kind, int width, const TIEBitmap& source, std::uint8_t* bgr) {
   for (int x = 0; x < width; ++x) {
     std::uint8_t* out = bgr + 3 * x;
     switch (kind) {
@@ -88,7 +87,8 @@ void EncodeBgrRow(const std::uint8_t* bgr, int width, TIEPixelKind kind, std::ui
     const std::uint8_t b = bgr[3 * x], g = bgr[3 * x + 1], r = bgr[3 * x + 2];
     switch (kind) {
       case iePalette8:
-        row[x] = static_cast<std::uint8_t>(((r * 7 + 127) / 255) << 5 | ((g * 7 + 127) / 255) << 2 | (b * 3 + 127) / 255);
+        row[x] =
+            static_cast<std::uint8_t>(((r * 7 + 127) / 255) << 5 | ((g * 7 + 127) / 255) << 2 | (b * 3 + 127) / 255);
         break;
       case ieGray8: row[x] = static_cast<std::uint8_t>(Luminance(r, g, b)); break;
       case ieGray16: {
@@ -185,7 +185,9 @@ void FillRow(std::uint8_t* row, TIEPixelKind kind, int width, int rowLen, double
   switch (kind) {
     case ieBW1: std::memset(row, value != 0 ? 255 : 0, static_cast<size_t>(rowLen)); return;
     case iePalette8:
-    case ieGray8: std::memset(row, static_cast<std::uint8_t>(static_cast<int>(value)), static_cast<size_t>(width)); return;
+    case ieGray8:
+      std::memset(row, static_cast<std::uint8_t>(static_cast<int>(value)), static_cast<size_t>(width));
+      return;
     case ieGray16: {
       const auto w = static_cast<std::uint16_t>(static_cast<int>(value));
       for (int x = 0; x < width; ++x) std::memcpy(row + 2 * x, &w, 2);

@@ -135,8 +135,10 @@ void TIEBitmap::CreateStorage(bool keepLocation) {
   ComputeGeometry();
   const std::int64_t size = std::int64_t(rowLen_) * height_;
   if (!keepLocation) {
-    if (location_ == ieTempFile && size < fileThreshold_) location_ = ieHeap;
-    else if (location_ == ieHeap && size > fileThreshold_) location_ = ieTempFile;
+    if (location_ == ieTempFile && size < fileThreshold_)
+      location_ = ieHeap;
+    else if (location_ == ieHeap && size > fileThreshold_)
+      location_ = ieTempFile;
   }
   if (location_ == ieTempFile) {
     if (fileBuffer_->Create(EngineTempFolder(), size)) return;
