@@ -4,9 +4,13 @@
 // still receives the same products in the same order as in the plain walk,
 // so the bytes are identical. Temporary-file sources stream through the
 // plain walk's row window instead.
+#include <memory>
 #include <vector>
 
+#include "engine/area_exact.h"
+#include "engine/area_plan.h"
 #include "engine/area_values.h"
+#include "engine/per_thread.h"
 #include "engine/progress_sequence.h"
 #include "engine/reference_paths.h"
 #include "engine/resample_paths.h"
@@ -15,75 +19,6 @@
 
 namespace vorn {
 namespace {
-
-struct VerticalStep {
-  int row;
-  double G;
-  double I;
-  CubicWeights down;  // at G
-};
-
-struct HorizontalSegment {
-  double width;
-  double L;
-  int column;
-  AreaColumns offsets;  // channel 0; add the channel
-  CubicWeights across;  // at L
-};
-
-struct AreaPlan {
-  int sw, sh, dw, dh;
-  double sx, sy;
-  AreaMode mode;
-  std::vector<VerticalStep> steps;
-  std::vector<int> firstStep;  // per destination row, plus one past the end
-  std::vector<HorizontalSegment> segments;
-};
-
-void PlanVerticalSteps(AreaPlan& plan) {
-  int j = 0;
-  double B = 0.0, C = 0.0;
-  while (static_cast<int>(plan.firstStep.size()) <= plan.dh) {
-    const bool complete = EndsAtDestination(j, C, plan.sy) || j >= plan.sh - 1;
-    double G = 1.0, I;
-    if (complete) {
-      C = static_cast<double>(static_cast<long double>(C) + plan.sy);
-      G = static_cast<double>(static_cast<long double>(C) - j);
-      I = static_cast<double>(static_cast<long double>(C) - B);
-    } else {
-      I = static_cast<double>(static_cast<long double>(j) + 1 - B);
-    }
-    B = static_cast<double>(static_cast<long double>(B) + I);
-    plan.steps.push_back({j, G, I, CubicWeightsAt(G)});
-    if (complete) {
-      plan.firstStep.push_back(static_cast<int>(plan.steps.size()));
-    } else {
-      ++j;
-    }
-  }
-}
-
-void PlanSegments(AreaPlan& plan) {
-  const std::vector<double> table = BuildSegmentTable(plan.sw, plan.dw, plan.sx);
-  double J = 0.0;
-  int t = 0;
-  size_t k = 0;
-  int d = 0;
-  while (d < plan.dw) {
-    const bool atBoundary = EndsAtDestination(t, J, plan.sx) || t >= plan.sw - 1;
-    double L = 1.0;
-    if (atBoundary) {
-      J = static_cast<double>(static_cast<long double>(J) + plan.sx);
-      L = static_cast<double>(static_cast<long double>(J) - t);
-    }
-    plan.segments.push_back({table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), CubicWeightsAt(L)});
-    if (atBoundary) {
-      ++d;
-    } else {
-      ++t;
-    }
-  }
-}
 
 // Rows already combined across by the bicubic (one value per segment and
 // channel), kept for the next steps: each source row serves up to four
@@ -196,57 +131,77 @@ class RowFormer {
   AcrossRows<double> acrossDoubles_;
 };
 
+// Forms destination rows of any band; each thread keeps its former (and
+// the rows it has combined across) from one band to the next.
 template <bool kBicubic, AreaMode kMode>
-void FormRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, int first, int end, double factor) {
-  RowFormer<kBicubic, kMode> former(plan, source);
-  std::vector<double> acc(3 * static_cast<size_t>(plan.dw));
-  for (int y = first; y < end; ++y) {
-    std::fill(acc.begin(), acc.end(), 0.0);
-    for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s)
-      former.Step(plan.steps[size_t(s)], acc.data());
-    std::uint8_t* out = dest.Row(y);
-    for (size_t i = 0; i < acc.size(); ++i) {
-      out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * static_cast<long double>(factor)));
+class ExtendedRows {
+ public:
+  ExtendedRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor)
+      : plan_(plan),
+        dest_(dest),
+        factor_(factor),
+        formers_([this, &source] { return std::make_unique<Former>(plan_, source); }) {}
+
+  void Form(int first, int end) {
+    Former& former = formers_.Mine();
+    std::vector<double>& acc = former.acc;
+    for (int y = first; y < end; ++y) {
+      std::fill(acc.begin(), acc.end(), 0.0);
+      for (int s = plan_.firstStep[size_t(y)]; s < plan_.firstStep[size_t(y) + 1]; ++s)
+        former.rows.Step(plan_.steps[size_t(s)], acc.data());
+      std::uint8_t* out = dest_.Row(y);
+      for (size_t i = 0; i < acc.size(); ++i) {
+        out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * static_cast<long double>(factor_)));
+      }
     }
   }
+
+ private:
+  struct Former {
+    Former(const AreaPlan& plan, RowAccess& source) : rows(plan, source), acc(3 * static_cast<size_t>(plan.dw)) {}
+    RowFormer<kBicubic, kMode> rows;
+    std::vector<double> acc;
+  };
+
+  const AreaPlan& plan_;
+  RowAccess& dest_;
+  double factor_;
+  PerThread<Former> formers_;
+};
+
+RowBandWork ExtendedAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
+  RowBandWork work;
+  WithAreaMode(bicubic, plan.mode, [&]<bool kBicubic, AreaMode kMode>() {
+    auto rows = std::make_shared<ExtendedRows<kBicubic, kMode>>(plan, source, dest, factor);
+    work = [rows](int first, int end) { rows->Form(first, end); };
+  });
+  return work;
 }
 
 }  // namespace
 
 void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEProgressEvent& progress, void* sender) {
-  AreaPlan plan;
-  plan.sw = source.Width(), plan.sh = source.Height(), plan.dw = dest.Width(), plan.dh = dest.Height();
-  if (plan.sw <= 0 || plan.sh <= 0 || plan.dw <= 0 || plan.dh <= 0) return;
+  if (source.Width() <= 0 || source.Height() <= 0 || dest.Width() <= 0 || dest.Height() <= 0) return;
   RowAccessScope readOnly(source, ieRowRead);
   RowAccess rows(source);
   if (!rows.Shareable()) {
     AreaResamplePlain24(source, dest, bicubic, progress, sender);
     return;
   }
-  plan.sx = static_cast<double>(static_cast<long double>(plan.sw) / plan.dw);
-  plan.sy = static_cast<double>(static_cast<long double>(plan.sh) / plan.dh);
-  plan.mode = AreaModeFor(plan.sx, plan.sy);
-  plan.firstStep.push_back(0);
-  PlanVerticalSteps(plan);
-  PlanSegments(plan);
+  const AreaPlan plan = PlanArea(source.Width(), source.Height(), dest.Width(), dest.Height());
   const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
 
   RowAccessScope writeOnly(dest, ieRowWrite);
   RowAccess out(dest);
   const long long stepsPerRow = static_cast<long long>(plan.steps.size()) / plan.dh + 1;
   const long long cost = stepsPerRow * static_cast<long long>(plan.segments.size()) * 3 * 8;
+  RowBandWork work = ExactAreaRows(plan, bicubic, rows, out, factor);
+  if (!work) work = ExtendedAreaRows(plan, bicubic, rows, out, factor);
   ProgressSequence sequence(progress, sender);
-  RunRowBands(
-      plan.dh, out.Shareable() ? ThreadsForRows(plan.dh, cost) : 1,
-      [&](int first, int end) {
-        WithAreaMode(bicubic, plan.mode, [&]<bool kBicubic, AreaMode kMode>() {
-          FormRows<kBicubic, kMode>(plan, rows, out, first, end, factor);
-        });
-      },
-      [&](int finished) {
-        sequence.ReportUpTo(finished,
-                            [&](int y) { return static_cast<int>(static_cast<long double>(y + 1) / plan.dh * 100); });
-      });
+  RunRowBands(plan.dh, out.Shareable() ? ThreadsForRows(plan.dh, cost) : 1, work, [&](int finished) {
+    sequence.ReportUpTo(finished,
+                        [&](int y) { return static_cast<int>(static_cast<long double>(y + 1) / plan.dh * 100); });
+  });
   out.Flush();
 }
 

@@ -1,0 +1,157 @@
+#include "engine/area_exactness.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace vorn {
+namespace {
+
+constexpr int kFloatDigits = 24;
+constexpr int kDoubleDigits = 53;
+
+// Bits of the integer part: bound < 2^result.
+int MagnitudeBits(long double bound) {
+  int bits = 0;
+  while (std::ldexp(1.0L, bits) <= bound) ++bits;
+  return bits;
+}
+
+int SignificantBits(double x) {
+  if (x == 0.0) return 0;
+  int exponent;
+  const auto digits = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(x), &exponent), kDoubleDigits));
+  return kDoubleDigits - std::countr_zero(digits);
+}
+
+// Fraction bits and the largest |w0|+|w1|+|w2|+|w3| of a set of cubic
+// weight quadruples; fraction -1 when one is not a double.
+struct CubicSpan {
+  int fraction = 0;
+  long double spread = 0;
+  void Add(const CubicWeights& w) {
+    for (long double v : {w.near0, w.near1, w.far2, w.far0}) {
+      const int f = FractionBits(v);
+      fraction = (f < 0 || fraction < 0) ? -1 : std::max(fraction, f);
+    }
+    spread = std::max(spread, std::fabs(w.near0) + std::fabs(w.near1) + std::fabs(w.far2) + std::fabs(w.far0));
+  }
+};
+
+// Fraction bits of a set of values and of one minus each, and the largest
+// |1 - v| + |v| (how far a two-point interpolation can reach past its ends).
+struct LinearSpan {
+  int fraction = 0;
+  long double spread = 1;
+  void Add(double v) {
+    for (long double u : {static_cast<long double>(v), 1 - static_cast<long double>(v)}) {
+      const int f = FractionBits(u);
+      fraction = (f < 0 || fraction < 0) ? -1 : std::max(fraction, f);
+    }
+    spread = std::max(spread, std::fabs(1 - static_cast<long double>(v)) + std::fabs(static_cast<long double>(v)));
+  }
+};
+
+struct Budget {
+  int fraction = 0;         // of every accumulated sum
+  long double largest = 0;  // magnitude any sum can reach
+  int extraDigits = 0;      // needed beyond those by the cubic's partial sums
+  bool possible = true;
+
+  void AddFraction(int f) {
+    if (f < 0) possible = false;
+    fraction += std::max(f, 0);
+  }
+  bool FitsIn(int digits) const {
+    return possible && MagnitudeBits(largest) + fraction <= digits && extraDigits <= digits;
+  }
+};
+
+int MaxFraction(int a, int b) { return (a < 0 || b < 0) ? -1 : std::max(a, b); }
+
+// The fraction bits and the largest total weight across and down.
+void AddWeights(const AreaPlan& plan, Budget& budget, long double& across, long double& down) {
+  int widthBits = 0, heightBits = 0;
+  std::vector<long double> columnTotals(static_cast<size_t>(plan.dw), 0);
+  for (const HorizontalSegment& seg : plan.segments) {
+    widthBits = MaxFraction(widthBits, FractionBits(seg.width));
+    columnTotals[static_cast<size_t>(seg.column)] += std::fabs(seg.width);
+  }
+  for (int y = 0; y < plan.dh; ++y) {
+    long double total = 0;
+    for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
+      heightBits = MaxFraction(heightBits, FractionBits(plan.steps[size_t(s)].I));
+      total += std::fabs(plan.steps[size_t(s)].I);
+    }
+    down = std::max(down, total);
+  }
+  across = *std::max_element(columnTotals.begin(), columnTotals.end());
+  budget.AddFraction(widthBits);
+  budget.AddFraction(heightBits);
+}
+
+// The value each overlap contributes: its fraction bits and largest size.
+void AddValues(const AreaPlan& plan, bool bicubic, Budget& budget, long double& value) {
+  const bool across = plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal;
+  const bool down = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;
+  value = 255;
+  if (!bicubic) {
+    LinearSpan l, g;
+    if (across)
+      for (const HorizontalSegment& seg : plan.segments) l.Add(seg.L);
+    if (down)
+      for (const VerticalStep& step : plan.steps) g.Add(step.G);
+    budget.AddFraction(l.fraction);
+    budget.AddFraction(g.fraction);
+    value = 255 * l.spread * g.spread;
+    return;
+  }
+  if (plan.mode == AreaMode::AverageOnly) return;
+  // Cubic partial sums, clamped to 0..255 at the end; across, the values
+  // are truncated to whole numbers before the cubic down.
+  CubicSpan l, g;
+  for (const HorizontalSegment& seg : plan.segments) l.Add(seg.across);
+  for (const VerticalStep& step : plan.steps) g.Add(step.down);
+  if (l.fraction < 0 || g.fraction < 0) {
+    budget.possible = false;
+    return;
+  }
+  budget.extraDigits = std::max(MagnitudeBits(255 * l.spread) + l.fraction, MagnitudeBits(255 * g.spread) + g.fraction);
+  budget.AddFraction(g.fraction);
+}
+
+}  // namespace
+
+int FractionBits(long double x) {
+  const auto d = static_cast<double>(x);
+  if (!std::isfinite(d) || static_cast<long double>(d) != x) return -1;
+  if (d == 0.0) return 0;
+  int exponent;
+  const auto digits = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(d), &exponent), kDoubleDigits));
+  return std::max(0, kDoubleDigits - exponent - std::countr_zero(digits));
+}
+
+bool AreaIsLinear(const AreaPlan& plan, bool bicubic) { return !bicubic || plan.mode == AreaMode::AverageOnly; }
+
+AreaExactness AnalyseAreaExactness(const AreaPlan& plan, bool bicubic, double factor) {
+  if (!AreaIsLinear(plan, bicubic) && plan.mode != AreaMode::Both) return {};
+  Budget budget;
+  long double across = 0, down = 0, value = 0;
+  AddWeights(plan, budget, across, down);
+  AddValues(plan, bicubic, budget, value);
+  budget.largest = value * across * down;
+  AreaExactness result;
+  if (budget.FitsIn(kFloatDigits)) {
+    result.type = ExactType::Float;
+  } else if (budget.FitsIn(kDoubleDigits)) {
+    result.type = ExactType::Double;
+  } else {
+    return {};
+  }
+  result.scaleExact = MagnitudeBits(budget.largest) + budget.fraction + SignificantBits(factor) <= kDoubleDigits;
+  result.scaleFitsInt = budget.largest * std::fabs(factor) < 0x1p31L;
+  return result;
+}
+
+}  // namespace vorn

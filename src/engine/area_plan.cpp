@@ -1,0 +1,67 @@
+#include "engine/area_plan.h"
+
+#include <cstddef>
+
+namespace vorn {
+namespace {
+
+void PlanVerticalSteps(AreaPlan& plan) {
+  int j = 0;
+  double B = 0.0, C = 0.0;
+  while (static_cast<int>(plan.firstStep.size()) <= plan.dh) {
+    const bool complete = EndsAtDestination(j, C, plan.sy) || j >= plan.sh - 1;
+    double G = 1.0, I;
+    if (complete) {
+      C = static_cast<double>(static_cast<long double>(C) + plan.sy);
+      G = static_cast<double>(static_cast<long double>(C) - j);
+      I = static_cast<double>(static_cast<long double>(C) - B);
+    } else {
+      I = static_cast<double>(static_cast<long double>(j) + 1 - B);
+    }
+    B = static_cast<double>(static_cast<long double>(B) + I);
+    plan.steps.push_back({j, G, I, CubicWeightsAt(G)});
+    if (complete) {
+      plan.firstStep.push_back(static_cast<int>(plan.steps.size()));
+    } else {
+      ++j;
+    }
+  }
+}
+
+void PlanSegments(AreaPlan& plan) {
+  const std::vector<double> table = BuildSegmentTable(plan.sw, plan.dw, plan.sx);
+  double J = 0.0;
+  int t = 0;
+  std::size_t k = 0;
+  int d = 0;
+  while (d < plan.dw) {
+    const bool atBoundary = EndsAtDestination(t, J, plan.sx) || t >= plan.sw - 1;
+    double L = 1.0;
+    if (atBoundary) {
+      J = static_cast<double>(static_cast<long double>(J) + plan.sx);
+      L = static_cast<double>(static_cast<long double>(J) - t);
+    }
+    plan.segments.push_back({table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), CubicWeightsAt(L)});
+    if (atBoundary) {
+      ++d;
+    } else {
+      ++t;
+    }
+  }
+}
+
+}  // namespace
+
+AreaPlan PlanArea(int sw, int sh, int dw, int dh) {
+  AreaPlan plan;
+  plan.sw = sw, plan.sh = sh, plan.dw = dw, plan.dh = dh;
+  plan.sx = static_cast<double>(static_cast<long double>(sw) / dw);
+  plan.sy = static_cast<double>(static_cast<long double>(sh) / dh);
+  plan.mode = AreaModeFor(plan.sx, plan.sy);
+  plan.firstStep.push_back(0);
+  PlanVerticalSteps(plan);
+  PlanSegments(plan);
+  return plan;
+}
+
+}  // namespace vorn

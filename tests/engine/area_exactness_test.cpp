@@ -1,0 +1,51 @@
+// Which area plans run in exact float or double arithmetic. The fast-path
+// test shows the bytes agree with the extended-precision walk; this one
+// shows the exact rows are really the ones taken for short binary ratios,
+// and refused where a rounding could happen.
+#include "engine/area_exactness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn {
+namespace {
+
+TEST(AreaExactness, FractionBitsCountBinaryDigitsAfterThePoint) {
+  struct Case {
+    long double value;
+    int bits;
+  } const cases[] = {
+      {0.0L, 0},      {3.0L, 0},  {0.5L, 1},      {-0.625L, 3}, {3.125L, 3},
+      {1.0L / 64, 6}, {0.1L, -1}, {1.0L / 3, -1}, {0.1, 55},  // the double nearest 0.1 ends 55 places after the point
+  };
+  for (const Case& c : cases) EXPECT_EQ(FractionBits(c.value), c.bits) << static_cast<double>(c.value);
+}
+
+TEST(AreaExactness, ShortBinaryRatiosAreExactOthersAreNot) {
+  struct Case {
+    int sw, sh, dw, dh;
+    bool bicubic;
+    ExactType type;
+  } const cases[] = {
+      {6000, 4000, 1500, 1000, false, ExactType::Float},  // quarter: whole pixels
+      {6000, 4000, 1500, 1000, true, ExactType::Float},   // averaging only, either filter
+      {1500, 1000, 3000, 2000, false, ExactType::Float},  // double: halves
+      {1500, 1000, 3000, 2000, true, ExactType::Float},   // cubic weights of halves: eighths
+      {6000, 4000, 1920, 1280, false, ExactType::Float},  // 3.125: eighths
+      {5, 5, 64, 64, true, ExactType::Double},            // 1/64 steps cubed overflow a float
+      {37, 23, 91, 51, false, ExactType::None},           // 37/91 is no binary fraction
+      {6000, 4000, 1080, 720, false, ExactType::None},    // 5.55...
+      {40, 10, 10, 20, true, ExactType::None},            // bicubic down only: extended walk
+      {40, 10, 10, 20, false, ExactType::Float},          // bilinear down only
+  };
+  for (const Case& c : cases) {
+    const AreaPlan plan = PlanArea(c.sw, c.sh, c.dw, c.dh);
+    const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
+    EXPECT_EQ(AnalyseAreaExactness(plan, c.bicubic, factor).type, c.type)
+        << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << (c.bicubic ? " bicubic" : " bilinear");
+  }
+}
+
+}  // namespace
+}  // namespace vorn
