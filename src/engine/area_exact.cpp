@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -91,10 +92,26 @@ std::vector<Taps<Real>> RowTaps(const AreaPlan& plan, bool interpolateDown) {
 // A double product further than 2^-20 from a whole number truncates the
 // same way as the exact and the extended products, which lie within 2^-33
 // of it; only the rest are recomputed in extended precision.
-template <typename Real>
-__attribute__((target_clones("avx2", "default"))) void WriteScaledExactly(const Real* acc, size_t count, double factor,
-                                                                          std::uint8_t* out) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(double(acc[i]) * factor));
+// trunc(acc x factor) for products known exact and within int range; the
+// byte kept is the low byte of the whole number, as a cast keeps it.
+void WriteScaledExactly(const float* acc, size_t count, double factor, std::uint8_t* out) {
+  const __m128d scale = _mm_set1_pd(factor);
+  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 four = _mm_loadu_ps(acc + i);
+    const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(four), scale));
+    const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), scale));
+    __m128i whole = _mm_and_si128(_mm_unpacklo_epi64(low, high), lowByte);
+    whole = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+    const std::int32_t bytes = _mm_cvtsi128_si32(whole);
+    std::memcpy(out + i, &bytes, sizeof bytes);
+  }
+  for (; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(double(acc[i]) * factor));
+}
+
+void WriteScaledExactly(const double* acc, size_t count, double factor, std::uint8_t* out) {
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(acc[i] * factor));
 }
 
 template <typename Real>
@@ -221,59 +238,109 @@ __attribute__((target_clones("avx2", "default"))) void AddCubicDown(const Real* 
   }
 }
 
+// Four bytes from p as floats (the fourth is the next pixel's first).
+inline __m128 FourBytes(const std::uint8_t* p) {
+  std::int32_t word;
+  std::memcpy(&word, p, sizeof word);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(word);
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+// The truncated, clamped cubic across of one row for every segment, the
+// three channels of a segment in one vector. `row` has a byte of padding.
+void CubicAcrossRow(const std::vector<HorizontalSegment>& segments, const std::vector<CubicTaps<float>>& taps,
+                    const std::uint8_t* row, float* values) {
+  const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(255.0f);
+  for (size_t k = 0; k < segments.size(); ++k) {
+    const AreaColumns& o = segments[k].offsets;
+    const CubicTaps<float>& w = taps[k];
+    __m128 v = _mm_mul_ps(FourBytes(row + o.current), _mm_set1_ps(w.near0));
+    v = _mm_add_ps(v, _mm_mul_ps(FourBytes(row + o.next), _mm_set1_ps(w.near1)));
+    v = _mm_add_ps(v, _mm_mul_ps(FourBytes(row + o.afterNext), _mm_set1_ps(w.far2)));
+    v = _mm_add_ps(v, _mm_mul_ps(FourBytes(row + o.previous), _mm_set1_ps(w.far0)));
+    v = _mm_min_ps(_mm_max_ps(v, low), high);
+    _mm_storeu_ps(values + 3 * k, _mm_cvtepi32_ps(_mm_cvttps_epi32(v)));
+  }
+}
+
+void CubicAcrossRow(const std::vector<HorizontalSegment>& segments, const std::vector<CubicTaps<double>>& taps,
+                    const std::uint8_t* p, double* values) {
+  for (size_t k = 0; k < segments.size(); ++k) {
+    const AreaColumns& o = segments[k].offsets;
+    for (int c = 0; c < 3; ++c) {
+      const double v = taps[k].At(p[o.previous + c], p[o.current + c], p[o.next + c], p[o.afterNext + c]);
+      values[3 * k + size_t(c)] = std::trunc(v);
+    }
+  }
+}
+
+// Segments of positive width (the others add nothing), and per
+// destination column the taps over them.
+std::vector<HorizontalSegment> SegmentsWithWidth(const AreaPlan& plan) {
+  std::vector<HorizontalSegment> segments;
+  for (const HorizontalSegment& seg : plan.segments) {
+    if (seg.width != 0.0) segments.push_back(seg);
+  }
+  return segments;
+}
+
+template <typename Real>
+ColumnTable<Real> SegmentColumns(const AreaPlan& plan, const std::vector<HorizontalSegment>& segments) {
+  std::vector<Taps<Real>> taps(static_cast<size_t>(plan.dw));
+  for (size_t k = 0; k < segments.size(); ++k) taps[size_t(segments[k].column)].Add(int(k), segments[k].width);
+  return ColumnTable<Real>(taps, static_cast<int>(segments.size()));
+}
+
 template <typename Real>
 class BicubicRows {
  public:
   BicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor, const AreaExactness& exactness)
-      : plan_(plan), source_(source), dest_(dest), factor_(factor), exactness_(exactness) {
-    for (const HorizontalSegment& seg : plan.segments) {
-      if (seg.width != 0.0) segments_.push_back(seg);  // adds nothing
-    }
+      : plan_(plan),
+        source_(source),
+        dest_(dest),
+        factor_(factor),
+        exactness_(exactness),
+        segments_(SegmentsWithWidth(plan)),
+        columns_(SegmentColumns<Real>(plan, segments_)) {
+    for (const HorizontalSegment& seg : segments_) across_.emplace_back(seg.across);
   }
 
   void Form(int first, int end) {
     Scratch& scratch = scratch_.Mine();
-    AcrossCache& cache = scratch.cache;
-    std::vector<Real>& values = scratch.values;
-    std::vector<Real>& acc = scratch.acc;
-    const size_t count = values.size();
+    const size_t count = 3 * segments_.size();
     for (int y = first; y < end; ++y) {
-      std::fill(values.begin(), values.end(), Real(0));
+      std::fill(scratch.values.begin(), scratch.values.end(), Real(0));
       for (int s = plan_.firstStep[size_t(y)]; s < plan_.firstStep[size_t(y) + 1]; ++s) {
         const VerticalStep& step = plan_.steps[size_t(s)];
         const int j = step.row;
-        const Real* a = cache.Get(PreviousIndex(j));
-        const Real* b = cache.Get(j);
-        const Real* c = cache.Get(NextIndex(j, plan_.sh));
-        const Real* d = cache.Get(AfterNextIndex(j, plan_.sh));
+        const Real* a = scratch.cache.Get(PreviousIndex(j));
+        const Real* b = scratch.cache.Get(j);
+        const Real* c = scratch.cache.Get(NextIndex(j, plan_.sh));
+        const Real* d = scratch.cache.Get(AfterNextIndex(j, plan_.sh));
         const CubicTaps<Real> w(step.down);
-        AddCubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, Real(step.I), values.data(), count);
+        AddCubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, Real(step.I), scratch.values.data(), count);
       }
-      std::fill(acc.begin(), acc.end(), Real(0));
-      for (size_t k = 0; k < segments_.size(); ++k) {
-        const auto width = static_cast<Real>(segments_[k].width);
-        Real* total = acc.data() + 3 * size_t(segments_[k].column);
-        for (int ch = 0; ch < 3; ++ch) total[ch] += width * values[3 * k + size_t(ch)];
-      }
-      WriteScaled(acc.data(), acc.size(), factor_, exactness_, dest_.Row(y));
+      SumAcross(columns_, scratch.values.data(), scratch.acc.data());
+      WriteScaled(scratch.acc.data(), 3 * size_t(plan_.dw), factor_, exactness_, dest_.Row(y));
     }
   }
 
  private:
-  // Source rows combined across (truncated cubic per segment and channel);
-  // rows are asked for in increasing order, so the slot with the lowest
-  // row is never one still in use.
+  // Source rows combined across; rows are asked for in increasing order,
+  // so the slot with the lowest row is never one still in use.
   class AcrossCache {
    public:
-    explicit AcrossCache(const BicubicRows& owner) : owner_(owner) {}
+    explicit AcrossCache(const BicubicRows& owner) : owner_(owner), padded_(3 * size_t(owner.plan_.sw) + 1) {}
     const Real* Get(int row) {
       Slot* lowest = &slots_[0];
       for (Slot& slot : slots_) {
         if (slot.row == row) return slot.values.data();
         if (slot.row < lowest->row) lowest = &slot;
       }
-      lowest->values.resize(3 * owner_.segments_.size());
-      owner_.Across(owner_.source_.Row(row), lowest->values.data());
+      lowest->values.resize(3 * owner_.segments_.size() + 1);
+      std::memcpy(padded_.data(), owner_.source_.Row(row), padded_.size() - 1);
+      CubicAcrossRow(owner_.segments_, owner_.across_, padded_.data(), lowest->values.data());
       lowest->row = row;
       return lowest->values.data();
     }
@@ -284,25 +351,14 @@ class BicubicRows {
       std::vector<Real> values;
     };
     const BicubicRows& owner_;
+    std::vector<std::uint8_t> padded_;
     Slot slots_[5];
   };
 
-  void Across(const std::uint8_t* p, Real* values) const {
-    for (size_t k = 0; k < segments_.size(); ++k) {
-      const HorizontalSegment& seg = segments_[k];
-      const CubicTaps<Real> w(seg.across);
-      const AreaColumns& o = seg.offsets;
-      for (int c = 0; c < 3; ++c) {
-        const Real v =
-            w.At(Real(p[o.previous + c]), Real(p[o.current + c]), Real(p[o.next + c]), Real(p[o.afterNext + c]));
-        values[3 * k + size_t(c)] = std::trunc(v);
-      }
-    }
-  }
-
+  // One value of padding at the end of each line for the vector across.
   struct Scratch {
     explicit Scratch(const BicubicRows& owner)
-        : cache(owner), values(3 * owner.segments_.size()), acc(3 * size_t(owner.plan_.dw)) {}
+        : cache(owner), values(3 * owner.segments_.size() + 1), acc(3 * size_t(owner.plan_.dw) + 1) {}
     AcrossCache cache;
     std::vector<Real> values, acc;
   };
@@ -313,6 +369,8 @@ class BicubicRows {
   double factor_;
   AreaExactness exactness_;
   std::vector<HorizontalSegment> segments_;
+  ColumnTable<Real> columns_;
+  std::vector<CubicTaps<Real>> across_;
   PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
 };
 
