@@ -32,21 +32,30 @@ SHRINK = ("shrink", (6000, 4000), (1500, 1000))
 ENLARGE = ("enlarge", (1500, 1000), (3000, 2000))
 
 # Our filter -> the peers' filter of the same support, per task kind.
-# (Pillow, OpenCV, vips kernel, ImageMagick filter); None: no such filter.
+# (Pillow, OpenCV, vips kernel, ImageMagick filter); None: the peer has no
+# filter of that support, and its time is left out of the comparison.
+# OpenCV's linear, cubic and Lanczos-4 resizes read a fixed 2, 4 or 8 source
+# pixels whatever the scale: on a 4x shrink they sample instead of
+# filtering, so only its area resize matches a shrinking filter; and its
+# Lanczos has 4 lobes where ours has 3.
+BOX = ("BOX", "INTER_AREA", "shrink", "Box")
 SAME_SUPPORT = {
-    "nearest": {"shrink": ("BOX", "INTER_AREA", "nearest", "Box"),
-                "enlarge": ("NEAREST", "INTER_NEAREST", "nearest", "Point")},
-    "bilinear": {"shrink": ("BOX", "INTER_AREA", "shrink", "Box"),
+    "nearest": {"shrink": BOX, "enlarge": ("NEAREST", "INTER_NEAREST", "nearest", "Point")},
+    "bilinear": {"shrink": BOX, "enlarge": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle")},
+    "bicubic": {"shrink": BOX, "enlarge": ("BICUBIC", "INTER_CUBIC", "cubic", "Catrom")},
+    "triangle": {"shrink": ("BILINEAR", None, "linear", "Triangle"),
                  "enlarge": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle")},
-    "bicubic": {"shrink": ("BOX", "INTER_AREA", "shrink", "Box"),
-                "enlarge": ("BICUBIC", "INTER_CUBIC", "cubic", "Catrom")},
-    "triangle": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle"),
-    "hermite": ("BILINEAR", "INTER_LINEAR", "linear", "Hermite"),
-    "bell": ("BICUBIC", "INTER_CUBIC", "cubic", "Quadratic"),
-    "bspline": ("BICUBIC", "INTER_CUBIC", "cubic", "Spline"),
-    "mitchell": ("BICUBIC", "INTER_CUBIC", "mitchell", "Mitchell"),
-    "lanczos3": ("LANCZOS", "INTER_LANCZOS4", "lanczos3", "Lanczos"),
-    "fastlinear": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle"),
+    "hermite": {"shrink": ("BILINEAR", None, "linear", "Hermite"),
+                "enlarge": ("BILINEAR", "INTER_LINEAR", "linear", "Hermite")},
+    "bell": {"shrink": ("BICUBIC", None, "cubic", "Quadratic"),
+             "enlarge": ("BICUBIC", "INTER_CUBIC", "cubic", "Quadratic")},
+    "bspline": {"shrink": ("BICUBIC", None, "cubic", "Spline"),
+                "enlarge": ("BICUBIC", "INTER_CUBIC", "cubic", "Spline")},
+    "mitchell": {"shrink": ("BICUBIC", None, "mitchell", "Mitchell"),
+                 "enlarge": ("BICUBIC", "INTER_CUBIC", "mitchell", "Mitchell")},
+    "lanczos3": ("LANCZOS", None, "lanczos3", "Lanczos"),
+    # Fast linear averages whole source ranges when it shrinks.
+    "fastlinear": {"shrink": BOX, "enlarge": ("BILINEAR", "INTER_LINEAR", "linear", "Triangle")},
 }
 FILTER_ORDER = ["nearest", "bilinear", "bicubic", "triangle", "bell", "bspline", "lanczos3", "mitchell",
                 "hermite", "fastlinear"]
@@ -92,6 +101,8 @@ class Pillow:
 
     def time(self, task, filters):
         kind, _, size = task
+        if filters[0] is None:
+            return None
         method = getattr(self.Image.Resampling, filters[0])
         return best_of(lambda: self.images[kind].resize(size, method))
 
@@ -107,6 +118,8 @@ class OpenCV:
 
     def time(self, task, filters):
         kind, _, size = task
+        if filters[1] is None:
+            return None
         flag = getattr(self.cv2, filters[1])
         return best_of(lambda: self.cv2.resize(self.images[kind], size, interpolation=flag))
 
@@ -240,7 +253,7 @@ def main():
                 peer_times = [p.time(task, filters) for p in peers]
                 fastest = min(t for t in peer_times if t is not None)
                 rows.append([f"{task[0]} {name}", ms(single)] +
-                            [f"{ms(t)} ({label(p, filters)})" for p, t in zip(peers, peer_times)] +
+                            [cell(p, t, filters) for p, t in zip(peers, peer_times)] +
                             [ratio(single, fastest), ms(single_wall), ms(every), ratio(single_wall, every)])
                 print(" | ".join(rows[-1]), file=sys.stderr, flush=True)
     print_table(header, rows)
@@ -250,6 +263,10 @@ def main():
 def label(peer, filters):
     index = {"Pillow": 0, "OpenCV": 1, "vips (CLI)": 2, "ImageMagick (CLI)": 3}[peer.title]
     return filters[index].replace("INTER_", "")
+
+
+def cell(peer, seconds, filters):
+    return "n/a" if seconds is None else f"{ms(seconds)} ({label(peer, filters)})"
 
 
 def ms(seconds):
