@@ -44,6 +44,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
   axis.weightTotal.resize(static_cast<size_t>(axis.count));
   axis.reciprocal.resize(static_cast<size_t>(axis.count));
   axis.run.resize(static_cast<size_t>(axis.count));
+  axis.singleTaps = true;
   for (int i = 0; i < axis.count; ++i) {
     const auto list = lists.List(i);
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
@@ -71,6 +72,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
       std::fill_n(axis.laneWeights.begin() + static_cast<std::ptrdiff_t>(lane), 4, axis.weightPair[pair]);
     }
     axis.length[static_cast<size_t>(i)] = static_cast<int>(list.size());
+    axis.singleTaps = axis.singleTaps && list.size() == 1;
     axis.weightTotal[static_cast<size_t>(i)] = total;
     axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
   }

@@ -38,6 +38,8 @@ struct KernelAxis {
   // Per index: the first source index when the list reads consecutive
   // pixels (its padding then continues the run with zero weights), else -1.
   std::vector<std::int32_t> run;
+  // Every list reads a single pixel: w x v / w is v, so the pass copies.
+  bool singleTaps = false;
 
   // Bytes a source row must be readable past its last pixel (3-byte pixels)
   // for the vector loops: padded runs and 16-byte loads reach that far.

@@ -18,6 +18,15 @@
 namespace vorn {
 namespace {
 
+// Lists of one tap each: every destination pixel is its source pixel.
+template <int kBytes>
+void CopyPixels(const std::uint8_t* src, std::uint8_t* out, const KernelAxis& axis) {
+  const std::int32_t* index = axis.index.data();
+  for (int i = 0; i < axis.count; ++i, index += axis.taps, out += kBytes) {
+    std::memcpy(out, src + kBytes * static_cast<size_t>(*index), kBytes);
+  }
+}
+
 // Per variant: how a source row becomes samples for the horizontal loop,
 // and how a vertical result reaches the destination row.
 struct ColourRows {
@@ -26,6 +35,10 @@ struct ColourRows {
   // The row is copied so that the vector loops may read past its end.
   static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
                      const KernelRowKernels& kernels) {
+    if (axis.singleTaps) {
+      CopyPixels<3>(src, out, axis);
+      return;
+    }
     std::memcpy(scratch, src, 3 * static_cast<size_t>(sw));
     kernels.horizontal3(scratch, out, axis);
   }
@@ -52,6 +65,10 @@ struct ByteRows {
   static int ScratchBytes(int, int, const KernelAxis&) { return 0; }
   static void Across(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, int, const KernelAxis& axis,
                      const KernelRowKernels& kernels) {
+    if (axis.singleTaps) {
+      CopyPixels<1>(src, out, axis);
+      return;
+    }
     kernels.horizontal1(src, out, axis);
   }
   static constexpr bool kWritesDirectly = true;
@@ -110,8 +127,12 @@ void VerticalPass(Pass& p) {
             rows[static_cast<size_t>(t)] = p.work.Row(axis.index[base + static_cast<size_t>(t)]);
           std::uint8_t* out = dest.Row(y);
           std::uint8_t* target = Rows::kWritesDirectly ? out : grey.data();
-          p.kernels.vertical(rows.data(), axis.weight.data() + base, taps, axis.weightTotal[static_cast<size_t>(y)],
-                             axis.reciprocal[static_cast<size_t>(y)], target, bytes);
+          if (taps == 1) {
+            std::memcpy(target, rows[0], static_cast<size_t>(bytes));  // w x v / w is v
+          } else {
+            p.kernels.vertical(rows.data(), axis.weight.data() + base, taps, axis.weightTotal[static_cast<size_t>(y)],
+                               axis.reciprocal[static_cast<size_t>(y)], target, bytes);
+          }
           if (!Rows::kWritesDirectly) Rows::Spread(grey.data(), out, dw);
         }
       },

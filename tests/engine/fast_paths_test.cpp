@@ -27,10 +27,11 @@ struct Resize {
 };
 
 // Odd sizes, both directions, extremes: a shrink far enough that weights
-// round to 0, a 1-pixel side, rows narrower than one vector.
+// round to 0, a 1-pixel side, rows narrower than one vector, and an
+// enlargement where the nearest filter's lists all hold one pixel.
 constexpr Resize kResizes[] = {
     {37, 23, 91, 51}, {91, 51, 37, 23}, {33, 47, 33, 47}, {1, 9, 5, 17},      {61, 3, 7, 40},
-    {301, 5, 3, 2},   {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203},
+    {301, 5, 3, 2},   {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203}, {20, 15, 40, 30},
 };
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
@@ -231,6 +232,22 @@ TEST(FloatQuotient, MatchesIntegerDivisionForEveryUsableWeightTotal) {
   EXPECT_EQ(ExactReciprocal(-3, 10), 0.0f);
   EXPECT_EQ(ExactReciprocal(kMaxFloatDivisor + 1, kMaxFloatDivisor + 1), 0.0f);
   EXPECT_EQ(ExactReciprocal(256, kMaxFloatWeightMass + 1), 0.0f);
+}
+
+// The copy shortcut is taken only where every list holds one pixel.
+TEST(KernelAxis, OnlyListsOfOnePixelEachCopy) {
+  struct Case {
+    int source, dest;
+    TResampleFilter filter;
+    bool copies;
+  } const cases[] = {
+      {20, 40, rfNearest, true},   {33, 33, rfNearest, true},  {40, 20, rfNearest, false},
+      {20, 40, rfTriangle, false}, {33, 33, rfTriangle, true}, {33, 33, rfLanczos3, true},
+  };
+  for (const Case& c : cases) {
+    const KernelAxis axis = PrepareKernelAxis(BuildContributors(c.source, c.dest, KernelFilterFor(c.filter)), c.source);
+    EXPECT_EQ(axis.singleTaps, c.copies) << c.source << " -> " << c.dest << " filter " << int(c.filter);
+  }
 }
 
 TEST(KernelAxis, PaddingAddsOnlyZeroWeights) {
