@@ -3,7 +3,11 @@
 // threads, and the byte loops of the vertical pass compiled for each
 // instruction set so they vectorise. Same bytes and progress values as the
 // plain loops.
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/linear_setup.h"
@@ -53,9 +57,16 @@ void InterpolateAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnP
   }
 }
 
+// Quotients of sums and counts below kMaxCount by a float division:
+// sum / count is a whole number or at least 1 / count away from one, and
+// the division's rounding error (below 2^-16 for quotients under 256) cannot
+// cross it, so truncation gives the integer quotient.
+inline bool FloatQuotientExact(int count) { return count < SmallDivisor::kMaxCount; }
+
 template <int kChannels>
-void AverageAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, const LinearColumns& t) {
-  for (size_t j = 0; j < plan.left.size(); ++j) {
+void AverageAcrossScalar(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, const LinearColumns& t,
+                         size_t from, size_t to) {
+  for (size_t j = from; j < to; ++j) {
     std::uint32_t sums[kChannels] = {};
     const std::uint8_t* p = src + plan.left[j];
     for (int x = t.q[j]; x <= t.r[j]; ++x, p += kChannels) {
@@ -64,6 +75,34 @@ void AverageAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan&
     for (int c = 0; c < kChannels; ++c)
       out[kChannels * j + c] = static_cast<std::uint8_t>(plan.count[j].Divide(sums[c]));
   }
+}
+
+// Three channels in one vector; each load takes a fourth byte from the next
+// pixel, so columns whose range reaches the last pixel stay scalar.
+size_t AverageAcrossPixels(const std::uint8_t* src, std::uint8_t* out, const LinearColumns& t, int sw) {
+  const __m128i zero = _mm_setzero_si128();
+  size_t j = 0;
+  for (; j < t.q.size() && t.r[j] < sw - 1 && FloatQuotientExact(t.r[j] - t.q[j] + 1); ++j) {
+    __m128i sums = zero;
+    const std::uint8_t* p = src + 3 * t.q[j];
+    for (int x = t.q[j]; x <= t.r[j]; ++x, p += 3) {
+      std::int32_t word;
+      std::memcpy(&word, p, sizeof word);
+      sums = _mm_add_epi32(sums, _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+    }
+    const __m128 count = _mm_set1_ps(static_cast<float>(t.r[j] - t.q[j] + 1));
+    const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sums), count));
+    const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), q));
+    std::memcpy(out + 3 * j, &bytes, 3);
+  }
+  return j;
+}
+
+template <int kChannels>
+void AverageAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, const LinearColumns& t, int sw) {
+  size_t done = 0;
+  if constexpr (kChannels == 3) done = AverageAcrossPixels(src, out, t, sw);
+  AverageAcrossScalar<kChannels>(src, out, plan, t, done, plan.left.size());
 }
 
 VORN_VECTOR_CLONES
@@ -77,11 +116,22 @@ void AddRow(const std::uint8_t* row, std::uint32_t* sums, int bytes) {
   for (int i = 0; i < bytes; ++i) sums[i] += row[i];
 }
 
+VORN_VECTOR_CLONES
+void DivideSums(const std::uint32_t* sums, float count, std::uint8_t* out, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(static_cast<int>(sums[i])) / count));
+}
+
 void AverageDown(const TIEWorkBitmap& work, AveragedRows rows, std::uint32_t* sums, std::uint8_t* out, int bytes) {
   std::fill(sums, sums + bytes, 0u);
   for (int r = rows.first; r <= rows.last; ++r) AddRow(work.Row(r), sums, bytes);
-  const SmallDivisor count(rows.last - rows.first + 1);
-  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(count.Divide(sums[i]));
+  const int count = rows.last - rows.first + 1;
+  if (FloatQuotientExact(count)) {
+    DivideSums(sums, static_cast<float>(count), out, bytes);
+    return;
+  }
+  const SmallDivisor divisor(count);
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(divisor.Divide(sums[i]));
 }
 
 template <int kChannels>
@@ -108,7 +158,7 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
             if (dx > 1.0) {
               InterpolateAcross<kChannels>(rows.Row(g), work.Row(g), plan);
             } else {
-              AverageAcross<kChannels>(rows.Row(g), work.Row(g), plan, columns);
+              AverageAcross<kChannels>(rows.Row(g), work.Row(g), plan, columns, sw);
             }
           }
         },
