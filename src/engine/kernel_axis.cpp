@@ -73,6 +73,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
     }
     axis.length[static_cast<size_t>(i)] = static_cast<int>(list.size());
     axis.singleTaps = axis.singleTaps && list.size() == 1;
+    axis.longest = std::max(axis.longest, static_cast<int>(list.size()));
     axis.weightTotal[static_cast<size_t>(i)] = total;
     axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
   }

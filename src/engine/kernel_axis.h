@@ -40,6 +40,7 @@ struct KernelAxis {
   std::vector<std::int32_t> run;
   // Every list reads a single pixel: w x v / w is v, so the pass copies.
   bool singleTaps = false;
+  int longest = 0;  // real taps of the longest list
 
   // Bytes a source row must be readable past its last pixel (3-byte pixels)
   // for the vector loops: padded runs and 16-byte loads reach that far.

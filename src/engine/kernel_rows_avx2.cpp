@@ -55,7 +55,36 @@ VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* i
   return Fold(totals);
 }
 
+// Lists of at most two taps (enlarging with a short kernel): the two
+// samples of a channel side by side, two destination pixels per register,
+// one multiply-add for both.
+VORN_AVX2 inline __m128i TwoTapSamples(const std::uint8_t* pixels, const std::int32_t* index) {
+  return _mm_unpacklo_epi8(LoadPixel(pixels, index[0]), LoadPixel(pixels, index[1]));
+}
+
+VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  const std::int32_t* index = axis.index.data();
+  const std::uint32_t* pairs = axis.weightPair.data();
+  const size_t taps = static_cast<size_t>(axis.taps);
+  int i = 0;
+  for (; i + 2 <= axis.count; i += 2, index += 2 * taps, pairs += taps) {
+    const __m128i both = _mm_unpacklo_epi64(TwoTapSamples(pixels, index), TwoTapSamples(pixels, index + taps));
+    const __m256i weights =
+        _mm256_setr_epi32(int(pairs[0]), int(pairs[0]), int(pairs[0]), int(pairs[0]), int(pairs[taps / 2]),
+                          int(pairs[taps / 2]), int(pairs[taps / 2]), int(pairs[taps / 2]));
+    const __m256i totals = _mm256_madd_epi16(_mm256_cvtepu8_epi16(both), weights);
+    StorePixel(_mm256_castsi256_si128(totals), i, axis, out);
+    StorePixel(_mm256_extracti128_si256(totals, 1), i + 1, axis, out);
+  }
+  if (i < axis.count)
+    StorePixel(GatherTotals(pixels, index, axis.laneWeights.data() + 2 * taps * size_t(i), axis.taps), i, axis, out);
+}
+
 VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  if (axis.longest <= 2) {
+    Horizontal3TwoTaps(pixels, out, axis);
+    return;
+  }
   const std::int32_t* index = axis.index.data();
   const std::uint32_t* lanes = axis.laneWeights.data();
   for (int i = 0; i < axis.count; ++i, index += axis.taps, lanes += 2 * axis.taps) {
