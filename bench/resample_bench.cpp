@@ -84,6 +84,33 @@ void RunResample(benchmark::State& state, TResampleFilter filter, bool shrink, i
   SetEngineThreads(0);
 }
 
+// The area filters run exactly in float or double when the ratios are
+// short binary fractions (as 4 and 1/2 above); these sizes need the
+// extended-precision walk.
+void RegisterOddRatios() {
+  for (const NamedFilter& f : {kFilters[1], kFilters[2]}) {
+    for (bool shrink : {true, false}) {
+      const std::string name = std::string(shrink ? "shrink-odd/" : "enlarge-odd/") + f.name + "/1";
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [=](benchmark::State& state) {
+                                     TIEBitmap& source = shrink ? Photograph() : Crop();
+                                     SetEngineThreads(1);
+                                     TIEBitmap dest;
+                                     dest.SetFileThreshold(1 << 30);
+                                     for (auto _ : state) {
+                                       ResampleInto(source, dest, shrink ? 1700 : 2900, shrink ? 1133 : 1933, f.filter,
+                                                    nullptr, nullptr);
+                                       benchmark::DoNotOptimize(dest.Row(0));
+                                     }
+                                     SetEngineThreads(0);
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->MinTime(0.5);
+    }
+  }
+}
+
 void RegisterAll() {
   for (const NamedFilter& f : kFilters) {
     for (bool shrink : {true, false}) {
@@ -104,6 +131,7 @@ void RegisterAll() {
 
 int main(int argc, char** argv) {
   vorn::RegisterAll();
+  vorn::RegisterOddRatios();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -36,6 +36,12 @@ std::vector<double> BuildSegmentTable(int sw, int dw, double sx) {
   return table;
 }
 
+__attribute__((target_clones("sse3", "default"))) void ScaleToBytes(const double* acc, std::size_t count, double factor,
+                                                                    std::uint8_t* out) {
+  const auto scale = static_cast<long double>(factor);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * scale));
+}
+
 CubicWeights CubicWeightsAt(double t) {
   const long double x = t;
   return {NearWeight(std::fabs(x)), NearWeight(std::fabs(x - 1)), FarWeight(std::fabs(x - 2)),

@@ -3,6 +3,8 @@
 // clamped cubic. Pure functions.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vorn {
@@ -48,6 +50,11 @@ inline double CubicWith(const CubicWeights& w, double p0, double p1, double p2, 
 inline double Cubic(double p0, double p1, double p2, double p3, double t) {
   return CubicWith(CubicWeightsAt(t), p0, p1, p2, p3);
 }
+
+// out[i] = the low byte of trunc(acc[i] x factor), the product in extended
+// precision. (Processors with SSE3 truncate it without switching the
+// rounding mode per value, which otherwise costs more than the sums.)
+void ScaleToBytes(const double* acc, std::size_t count, double factor, std::uint8_t* out);
 
 // Neighbour indices with the edge rules of the area path.
 inline int PreviousIndex(int t) { return t == 0 ? t : t - 1; }

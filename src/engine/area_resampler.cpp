@@ -149,10 +149,7 @@ class ExtendedRows {
       std::fill(acc.begin(), acc.end(), 0.0);
       for (int s = plan_.firstStep[size_t(y)]; s < plan_.firstStep[size_t(y) + 1]; ++s)
         former.rows.Step(plan_.steps[size_t(s)], acc.data());
-      std::uint8_t* out = dest_.Row(y);
-      for (size_t i = 0; i < acc.size(); ++i) {
-        out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * static_cast<long double>(factor_)));
-      }
+      ScaleToBytes(acc.data(), acc.size(), factor_, dest_.Row(y));
     }
   }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,10 +61,8 @@ void AccumulateStep(const AreaState& a, const AreaRows& rows, double G, double I
 }
 
 void WriteRow(std::vector<double>& acc, double factor, std::uint8_t* out) {
-  for (size_t i = 0; i < acc.size(); ++i) {
-    out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * static_cast<long double>(factor)));
-    acc[i] = 0.0;
-  }
+  ScaleToBytes(acc.data(), acc.size(), factor, out);
+  std::fill(acc.begin(), acc.end(), 0.0);
 }
 
 }  // namespace
