@@ -1,0 +1,133 @@
+// Inputs the fuzzers once found to crash, stall or crawl, kept as files in
+// fuzz_regressions/ and loaded exactly as a user's file arrives. Each must
+// end in the outcome its row names. Nothing here is timed: the ctest
+// timeout of this executable is what catches a stall that comes back.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "engine/engine_settings.h"
+#include "operations/io/image_io.h"
+#include "operations/io/io_error.h"
+
+namespace vorn {
+namespace {
+
+// What a load may end in; a crash or a hang is never one of them.
+enum class TOutcome { Loads, Aborts, RaisesFileError };
+
+struct TRegression {
+  const char* fileName;
+  TOutcome outcome;
+  // Part of the abort reason or error message that names the fault the
+  // reader must find; empty for a file that loads.
+  const char* reasonPart;
+};
+
+// One row per file in fuzz_regressions/; a new finding adds its file and a row.
+constexpr TRegression kRegressions[] = {
+    // RLE4 announcing 131168 x 4096 (1.6 GB of pixels, allowed for a 60 KB
+    // file) whose runs stop after 938 rows; once stalled filling the rows
+    // it never reached.
+    {"bmp_rle_huge_fill_stall.bmp", TOutcome::Aborts, "BMP run-length data truncated"},
+    // RLE8 announcing 2 x 4194306 whose eight bytes of runs end inside the
+    // first row.
+    {"bmp_slow_unit.bmp", TOutcome::Aborts, "BMP run-length data truncated"},
+    // A 16-colour entry announcing 2883616 x 32 pixels whose first row
+    // already lies beyond the entry.
+    {"ico_slow_unit.ico", TOutcome::Aborts, "icon pixel data truncated"},
+};
+
+// Names a row by its file in test listings and failure messages.
+void PrintTo(const TRegression& row, std::ostream* out) { *out << row.fileName; }
+
+const char* OutcomeName(TOutcome outcome) {
+  switch (outcome) {
+    case TOutcome::Loads: return "loads";
+    case TOutcome::Aborts: return "aborts";
+    case TOutcome::RaisesFileError: return "raises EIOFileError";
+  }
+  return "?";
+}
+
+std::string RegressionFolder() { return VORN_FUZZ_REGRESSIONS; }
+
+struct TLoadResult {
+  TOutcome outcome = TOutcome::Loads;
+  std::string reason;
+  int width = 0;
+  int height = 0;
+  int announcedWidth = 0;
+  int announcedHeight = 0;
+};
+
+TLoadResult LoadLikeAUserFile(const std::string& path) {
+  TIEBitmap image;
+  TImageIO io(&image);
+  TLoadResult result;
+  try {
+    io.LoadFromFile(path);
+  } catch (const EIOFileError& error) {
+    result.outcome = TOutcome::RaisesFileError;
+    result.reason = error.what();
+    return result;
+  }
+  result.outcome = io.Aborted() ? TOutcome::Aborts : TOutcome::Loads;
+  result.reason = io.AbortReason();
+  result.width = image.Width();
+  result.height = image.Height();
+  result.announcedWidth = io.Params().Width;
+  result.announcedHeight = io.Params().Height;
+  return result;
+}
+
+class FuzzRegression : public ::testing::TestWithParam<TRegression> {
+ protected:
+  // Pixel buffers stay on the heap, as in the fuzzer that found these
+  // files, so a finding replays under the conditions it was found in.
+  void SetUp() override { SetDefaultFileThreshold(std::int64_t{1} << 40); }
+  void TearDown() override { SetDefaultFileThreshold(std::nullopt); }
+};
+
+TEST_P(FuzzRegression, EndsInItsDocumentedOutcome) {
+  const TRegression& row = GetParam();
+  const TLoadResult result = LoadLikeAUserFile(RegressionFolder() + "/" + row.fileName);
+  ASSERT_EQ(OutcomeName(result.outcome), std::string(OutcomeName(row.outcome))) << "reason: " << result.reason;
+  EXPECT_NE(result.reason.find(row.reasonPart), std::string::npos) << "reason: " << result.reason;
+  if (result.outcome != TOutcome::RaisesFileError) {
+    // Loaded or aborted, the buffer has the size the file announced.
+    EXPECT_GT(result.width, 0);
+    EXPECT_EQ(result.width, result.announcedWidth);
+    EXPECT_EQ(result.height, result.announcedHeight);
+  }
+}
+
+std::string TestName(const ::testing::TestParamInfo<TRegression>& info) {
+  std::string name = info.param.fileName;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, ::testing::ValuesIn(kRegressions), TestName);
+
+TEST(FuzzRegressionTable, HasOneRowForEveryFileInTheFolder) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(RegressionFolder())) {
+    if (entry.path().filename() != "README.md") files.insert(entry.path().filename());
+  }
+  std::set<std::string> rows;
+  for (const TRegression& row : kRegressions) {
+    EXPECT_TRUE(rows.insert(row.fileName).second) << row.fileName << " has two rows";
+  }
+  EXPECT_EQ(files, rows) << "every file in " << RegressionFolder() << " needs exactly one row in kRegressions";
+}
+
+}  // namespace
+}  // namespace vorn
