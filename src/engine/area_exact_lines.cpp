@@ -8,9 +8,10 @@
 namespace vorn {
 namespace {
 
+// Bodies inlined into each processor's version of the public functions.
 template <typename Real>
-__attribute__((target_clones("avx2", "default"))) void AddWeighted(const std::uint8_t* row, Real weight, Real* line,
-                                                                   size_t count, bool first) {
+[[gnu::always_inline]] inline void AddWeighted(const std::uint8_t* row, Real weight, Real* line, size_t count,
+                                               bool first) {
   if (first) {
     for (size_t i = 0; i < count; ++i) line[i] = weight * static_cast<Real>(row[i]);
   } else {
@@ -19,9 +20,8 @@ __attribute__((target_clones("avx2", "default"))) void AddWeighted(const std::ui
 }
 
 template <typename Real>
-__attribute__((target_clones("avx2", "default"))) void CubicDown(const Real* a, const Real* b, const Real* c,
-                                                                 const Real* d, Real near0, Real near1, Real far2,
-                                                                 Real far0, Real height, Real* acc, size_t count) {
+[[gnu::always_inline]] inline void CubicDown(const Real* a, const Real* b, const Real* c, const Real* d, Real near0,
+                                             Real near1, Real far2, Real far0, Real height, Real* acc, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     Real v = b[i] * near0 + c[i] * near1 + d[i] * far2 + a[i] * far0;
     v = v < Real(0) ? Real(0) : (v > Real(255) ? Real(255) : v);
@@ -111,19 +111,23 @@ void SumAcross(const ColumnTable<double>& columns, const double* down, double* a
   }
 }
 
-void AddWeightedRow(const std::uint8_t* row, float weight, float* line, size_t count, bool first) {
+__attribute__((target_clones("avx2", "default"))) void AddWeightedRow(const std::uint8_t* row, float weight,
+                                                                      float* line, size_t count, bool first) {
   AddWeighted(row, weight, line, count, first);
 }
-void AddWeightedRow(const std::uint8_t* row, double weight, double* line, size_t count, bool first) {
+__attribute__((target_clones("avx2", "default"))) void AddWeightedRow(const std::uint8_t* row, double weight,
+                                                                      double* line, size_t count, bool first) {
   AddWeighted(row, weight, line, count, first);
 }
 
-void AddCubicDown(const float* a, const float* b, const float* c, const float* d, const CubicTaps<float>& w,
-                  float height, float* acc, size_t count) {
+__attribute__((target_clones("avx2", "default"))) void AddCubicDown(const float* a, const float* b, const float* c,
+                                                                    const float* d, const CubicTaps<float>& w,
+                                                                    float height, float* acc, size_t count) {
   CubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, height, acc, count);
 }
-void AddCubicDown(const double* a, const double* b, const double* c, const double* d, const CubicTaps<double>& w,
-                  double height, double* acc, size_t count) {
+__attribute__((target_clones("avx2", "default"))) void AddCubicDown(const double* a, const double* b, const double* c,
+                                                                    const double* d, const CubicTaps<double>& w,
+                                                                    double height, double* acc, size_t count) {
   CubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, height, acc, count);
 }
 

@@ -39,6 +39,8 @@ struct TiffLayout {
   // Stored exactly as the buffer wants it, give or take an inversion.
   bool ReadableByRows() const {
     if (tiled || planar != PLANARCONFIG_CONTIG || samplesPerPixel > kMaxSamplesByRows) return false;
+    // Extra samples claiming every sample leave no colour to read.
+    if (extraSamples >= samplesPerPixel) return false;
     if (Bilevel()) return samplesPerPixel == 1;
     if (bitsPerSample != 8) return false;
     return (photometric == PHOTOMETRIC_RGB && ColourSamples() == 3) || (Grey() && ColourSamples() == 1);
@@ -120,8 +122,11 @@ void ReadByRows(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& layo
   TIEBitmap& bitmap = ctx.Bitmap();
   // The row holds at most kMaxSamplesByRows bytes per pixel; a larger size
   // comes from a damaged header and must not turn into a huge allocation.
+  // It must also hold every sample the row is read for.
   const std::uint64_t rowSize = TIFFScanlineSize64(tiff);
-  if (rowSize == 0 || rowSize > std::uint64_t{layout.width} * kMaxSamplesByRows) {
+  const std::uint64_t needed =
+      layout.Bilevel() ? (std::uint64_t{layout.width} + 7) / 8 : std::uint64_t{layout.width} * layout.samplesPerPixel;
+  if (rowSize == 0 || rowSize < needed || rowSize > std::uint64_t{layout.width} * kMaxSamplesByRows) {
     throw TIOCodecError("TIFF row size is not valid");
   }
   std::vector<std::uint8_t> line(static_cast<std::size_t>(rowSize));

@@ -41,6 +41,11 @@ constexpr TRegression kRegressions[] = {
     // A 16-colour entry announcing 2883616 x 32 pixels whose first row
     // already lies beyond the entry.
     {"ico_slow_unit.ico", TOutcome::Aborts, "icon pixel data truncated"},
+    // 256 x 256 deflate strips of one sample per pixel whose one extra
+    // sample (alpha) claims it, and an unreadable photometric tag: the row
+    // reader once read the alpha past the end of every row. libtiff's own
+    // conversion now refuses the file.
+    {"tiff_extra_samples_leave_no_colour.tif", TOutcome::Aborts, "PhotometricInterpretation"},
 };
 
 // Names a row by its file in test listings and failure messages.
@@ -99,9 +104,10 @@ TEST_P(FuzzRegression, EndsInItsDocumentedOutcome) {
   const TLoadResult result = LoadLikeAUserFile(RegressionFolder() + "/" + row.fileName);
   ASSERT_EQ(OutcomeName(result.outcome), std::string(OutcomeName(row.outcome))) << "reason: " << result.reason;
   EXPECT_NE(result.reason.find(row.reasonPart), std::string::npos) << "reason: " << result.reason;
-  if (result.outcome != TOutcome::RaisesFileError) {
-    // Loaded or aborted, the buffer has the size the file announced.
-    EXPECT_GT(result.width, 0);
+  if (result.outcome == TOutcome::Loads) EXPECT_GT(result.width, 0);
+  if (result.width > 0) {
+    // Loaded, or aborted after the rows were allocated: the buffer has the
+    // size the file announced. (A file refused at its header leaves none.)
     EXPECT_EQ(result.width, result.announcedWidth);
     EXPECT_EQ(result.height, result.announcedHeight);
   }
