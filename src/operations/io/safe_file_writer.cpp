@@ -64,12 +64,13 @@ void TSafeFileWriter::OpenTempFile() {
     tempName_ = folder + "/.vorn-save-" + RandomSuffix() + ".tmp";
     // 0666 so that the umask decides the bits of a new file, as for a
     // plain create.
-    const int fd = open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      file_ = fdopen(fd, "wb");
+    fd_ = open(tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      OpenStream();
       if (file_ != nullptr) return;
       error = errno;
-      close(fd);
+      close(fd_);
+      fd_ = -1;
       unlink(tempName_.c_str());
       break;
     }
@@ -79,15 +80,56 @@ void TSafeFileWriter::OpenTempFile() {
   throw EIOFileError(EIOFileError::TKind::Create, target_, error);
 }
 
+void TSafeFileWriter::OpenStream() {
+  const cookie_io_functions_t functions{nullptr, WriteToFile, SeekInFile, nullptr};
+  file_ = fopencookie(this, "w", functions);
+}
+
+// Closes the stream, then the descriptor it wrote through; 0 or the first
+// error.
+int TSafeFileWriter::CloseStream() {
+  int error = 0;
+  if (file_ != nullptr && std::fclose(file_) != 0) error = writeError_ != 0 ? writeError_ : EIO;
+  file_ = nullptr;
+  if (fd_ >= 0 && close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  return error;
+}
+
+// All of `data` or, on failure, what was written before it (stdio then sets
+// the stream's error flag); the failure's errno is kept.
+ssize_t TSafeFileWriter::WriteToFile(void* writer, const char* data, std::size_t size) {
+  auto* self = static_cast<TSafeFileWriter*>(writer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = write(self->fd_, data + done, size - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (self->writeError_ == 0) self->writeError_ = written < 0 ? errno : EIO;
+      break;
+    }
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int TSafeFileWriter::SeekInFile(void* writer, off64_t* offset, int whence) {
+  const auto* self = static_cast<TSafeFileWriter*>(writer);
+  const off_t position = lseek(self->fd_, static_cast<off_t>(*offset), whence);
+  if (position < 0) return -1;
+  *offset = position;
+  return 0;
+}
+
 void TSafeFileWriter::Commit() {
   int error = 0;
-  errno = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) error = errno != 0 ? errno : EIO;
-  const int fd = fileno(file_);
-  if (error == 0 && keepMode_ && fchmod(fd, mode_) != 0) error = errno;
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (std::fclose(file_) != 0 && error == 0) error = errno;
-  file_ = nullptr;
+  if (std::fflush(file_) != 0 || std::ferror(file_) != 0) error = writeError_ != 0 ? writeError_ : EIO;
+  if (error == 0 && keepMode_ && fchmod(fd_, mode_) != 0) error = errno;
+  if (error == 0 && fsync(fd_) != 0) error = errno;
+  const int closeError = CloseStream();
+  if (error == 0) error = closeError;
   if (error == 0 && std::rename(tempName_.c_str(), finalPath_.c_str()) != 0) error = errno;
   if (error != 0) {
     Discard();
@@ -97,10 +139,7 @@ void TSafeFileWriter::Commit() {
 }
 
 void TSafeFileWriter::Discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  CloseStream();
   if (!tempName_.empty()) {
     unlink(tempName_.c_str());
     tempName_.clear();

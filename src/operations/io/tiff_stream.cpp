@@ -1,7 +1,5 @@
 #include "operations/io/tiff_stream.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
@@ -82,10 +80,13 @@ class OutputBackend : public TTiffStream::Backend {
     if (fseeko(file_, static_cast<off_t>(offset), whence) != 0) return kSeekFailed;
     return static_cast<toff_t>(ftello(file_));
   }
+  // By seeking: the save's stream has no descriptor to ask.
   toff_t Size() override {
-    std::fflush(file_);
-    struct stat info {};
-    return fstat(fileno(file_), &info) == 0 ? static_cast<toff_t>(info.st_size) : 0;
+    const off_t here = ftello(file_);
+    if (here < 0 || fseeko(file_, 0, SEEK_END) != 0) return 0;
+    const off_t end = ftello(file_);
+    fseeko(file_, here, SEEK_SET);
+    return end < 0 ? 0 : static_cast<toff_t>(end);
   }
 
  private:
