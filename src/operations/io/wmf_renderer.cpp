@@ -113,6 +113,20 @@ bool PlaceableSize(const std::vector<std::uint8_t>& file, TMetafileSize& size) {
   return true;
 }
 
+// libwmf allocates a buffer of the header's largest record size (in 16-bit
+// words) before reading a record; no record is larger than the file, so a
+// larger claim comes from a damaged header and is cut to the file's size.
+void BoundLargestRecord(std::vector<std::uint8_t>& file) {
+  const bool placeable = file.size() >= kPlaceableHeaderBytes &&
+                         static_cast<std::uint32_t>(Le16(file, 0, false) | Le16(file, 2, false) << 16) == kPlaceableKey;
+  const std::size_t at = (placeable ? kPlaceableHeaderBytes : 0) + 12;
+  if (file.size() < at + 4) return;
+  const std::uint32_t claimed = static_cast<std::uint32_t>(Le16(file, at, false) | Le16(file, at + 2, false) << 16);
+  const auto words = static_cast<std::uint32_t>(std::min<std::size_t>(file.size() / 2, 0xFFFFFFFFu));
+  if (claimed <= words) return;
+  for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(words >> (8 * i));
+}
+
 // Without a placeable header, the box of everything the file draws.
 TMetafileSize DrawnSize(wmfAPI* api) {
   unsigned int width = 0;
@@ -126,6 +140,7 @@ TMetafileSize DrawnSize(wmfAPI* api) {
 
 void ReadWmf(TIOReadContext& ctx) {
   std::vector<std::uint8_t> file = ctx.Input().ReadRest();
+  BoundLargestRecord(file);
   Api api = CreateApi();
   wmf_gd_t* device = WMF_GD_GetData(api.get());
   device->type = wmf_gd_image;

@@ -46,6 +46,9 @@ constexpr TRegression kRegressions[] = {
     // reader once read the alpha past the end of every row. libtiff's own
     // conversion now refuses the file.
     {"tiff_extra_samples_leave_no_colour.tif", TOutcome::Aborts, "PhotometricInterpretation"},
+    // A 1398-byte metafile whose header claims a largest record of 1.4 G
+    // words; libwmf once allocated 2.8 GB for it before reading a record.
+    {"wmf_largest_record_beyond_file.wmf", TOutcome::Aborts, "WMF scan failed"},
 };
 
 // Names a row by its file in test listings and failure messages.
@@ -104,7 +107,9 @@ TEST_P(FuzzRegression, EndsInItsDocumentedOutcome) {
   const TLoadResult result = LoadLikeAUserFile(RegressionFolder() + "/" + row.fileName);
   ASSERT_EQ(OutcomeName(result.outcome), std::string(OutcomeName(row.outcome))) << "reason: " << result.reason;
   EXPECT_NE(result.reason.find(row.reasonPart), std::string::npos) << "reason: " << result.reason;
-  if (result.outcome == TOutcome::Loads) EXPECT_GT(result.width, 0);
+  if (result.outcome == TOutcome::Loads) {
+    EXPECT_GT(result.width, 0);
+  }
   if (result.width > 0) {
     // Loaded, or aborted after the rows were allocated: the buffer has the
     // size the file announced. (A file refused at its header leaves none.)
