@@ -49,6 +49,15 @@ constexpr TRegression kRegressions[] = {
     // A 1398-byte metafile whose header claims a largest record of 1.4 G
     // words; libwmf once allocated 2.8 GB for it before reading a record.
     {"wmf_largest_record_beyond_file.wmf", TOutcome::Aborts, "WMF scan failed"},
+    // A metafile with text: the first one read makes pango build its font
+    // caches, which the leak checker reports unless tests/lsan.supp names
+    // them; reading it again leaks nothing more.
+    {"emf_text_font_caches.emf", TOutcome::Loads, ""},
+    // 12 x 12 and 33 x 33 pictures for which OpenJPEG reserves 2 and 4 GB
+    // in single allocations it barely touches; they must still end in an
+    // abort with the rows decoded.
+    {"j2k_small_picture_large_reservation.j2k", TOutcome::Aborts, "JPEG 2000 data truncated"},
+    {"jp2_small_picture_large_reservation.jp2", TOutcome::Aborts, "JPEG 2000 data truncated"},
 };
 
 // Names a row by its file in test listings and failure messages.
