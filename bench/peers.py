@@ -251,7 +251,9 @@ def main():
                 if single is None and every is None:
                     continue  # left out of this benchmark run
                 peer_times = [p.time(task, filters) for p in peers]
-                fastest = min(t for t in peer_times if t is not None)
+                # A command-line time at or below its plain copy's cannot be
+                # told apart from zero: left out of the comparison.
+                fastest = min((t for t in peer_times if t), default=None)
                 rows.append([f"{task[0]} {name}", ms(single)] +
                             [cell(p, t, filters) for p, t in zip(peers, peer_times)] +
                             [ratio(single, fastest), ms(single_wall), ms(every), ratio(single_wall, every)])
@@ -266,7 +268,11 @@ def label(peer, filters):
 
 
 def cell(peer, seconds, filters):
-    return "n/a" if seconds is None else f"{ms(seconds)} ({label(peer, filters)})"
+    if seconds is None:
+        return "n/a"
+    if seconds == 0:
+        return f"within its copy time ({label(peer, filters)})"
+    return f"{ms(seconds)} ({label(peer, filters)})"
 
 
 def ms(seconds):
