@@ -16,6 +16,7 @@
 #include "engine/area_exact_lines.h"
 #include "engine/area_exact_taps.h"
 #include "engine/area_exactness.h"
+#include "engine/area_line_cache.h"
 #include "engine/per_thread.h"
 
 namespace vorn {
@@ -33,15 +34,23 @@ class LinearRows {
         columns_(ColumnTaps<Real>(plan, plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal), plan.sw),
         rows_(RowTaps<Real>(plan, plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical)) {}
 
+  // Down first when shrinking down (fewer destination rows to sum across),
+  // across first when enlarging down (each source row summed across once
+  // and kept for the destination rows that read it).
   void Form(int first, int end) {
     Scratch& scratch = scratch_.Mine();
     const size_t values = 3 * size_t(plan_.dw);
     for (int y = first; y < end; ++y) {
       const Taps<Real>& r = rows_[size_t(y)];
       for (size_t i = 0; i < r.weights.size(); ++i) {
-        AddWeightedRow(source_.Row(r.first + int(i)), r.weights[i], scratch.down.data(), 3 * size_t(plan_.sw), i == 0);
+        const int row = r.first + int(i);
+        if (acrossFirst_) {
+          AddWeightedLine(scratch.across.Get(row), r.weights[i], scratch.acc.data(), values, i == 0);
+        } else {
+          AddWeightedRow(source_.Row(row), r.weights[i], scratch.down.data(), 3 * size_t(plan_.sw), i == 0);
+        }
       }
-      SumAcross(columns_, scratch.down.data(), scratch.acc.data());
+      if (!acrossFirst_) SumAcross(columns_, scratch.down.data(), scratch.acc.data());
       WriteScaled(scratch.acc.data(), values, factor_, exactness_, dest_.Row(y));
     }
   }
@@ -49,8 +58,15 @@ class LinearRows {
  private:
   // One value of padding at the end of each line for the vector across.
   struct Scratch {
-    Scratch(int sw, int dw) : down(3 * size_t(sw) + 1, Real(0)), acc(3 * size_t(dw) + 1) {}
+    explicit Scratch(const LinearRows& owner)
+        : down(3 * size_t(owner.plan_.sw) + 1, Real(0)),
+          acc(3 * size_t(owner.plan_.dw) + 1),
+          across(3 * size_t(owner.plan_.dw), [this, &owner](int row, Real* line) {
+            AddWeightedRow(owner.source_.Row(row), Real(1), down.data(), 3 * size_t(owner.plan_.sw), true);
+            SumAcross(owner.columns_, down.data(), line);
+          }) {}
     std::vector<Real> down, acc;
+    LineCache<Real> across;
   };
 
   const AreaPlan& plan_;
@@ -60,7 +76,8 @@ class LinearRows {
   AreaExactness exactness_;
   ColumnTable<Real> columns_;
   std::vector<Taps<Real>> rows_;
-  PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(plan_.sw, plan_.dw); }};
+  bool acrossFirst_ = plan_.dh > plan_.sh;
+  PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
 };
 
 template <typename Real>
@@ -98,39 +115,19 @@ class BicubicRows {
   }
 
  private:
-  // Source rows combined across; rows are asked for in increasing order,
-  // so the slot with the lowest row is never one still in use.
-  class AcrossCache {
-   public:
-    explicit AcrossCache(const BicubicRows& owner) : owner_(owner), padded_(3 * size_t(owner.plan_.sw) + 1) {}
-    const Real* Get(int row) {
-      Slot* lowest = &slots_[0];
-      for (Slot& slot : slots_) {
-        if (slot.row == row) return slot.values.data();
-        if (slot.row < lowest->row) lowest = &slot;
-      }
-      lowest->values.resize(3 * owner_.segments_.size() + 1);
-      std::memcpy(padded_.data(), owner_.source_.Row(row), padded_.size() - 1);
-      CubicAcrossRow(owner_.segments_, owner_.across_, padded_.data(), lowest->values.data());
-      lowest->row = row;
-      return lowest->values.data();
-    }
-
-   private:
-    struct Slot {
-      int row = -1;
-      std::vector<Real> values;
-    };
-    const BicubicRows& owner_;
-    std::vector<std::uint8_t> padded_;
-    Slot slots_[5];
-  };
-
   // One value of padding at the end of each line for the vector across.
   struct Scratch {
     explicit Scratch(const BicubicRows& owner)
-        : cache(owner), values(3 * owner.segments_.size() + 1), acc(3 * size_t(owner.plan_.dw) + 1) {}
-    AcrossCache cache;
+        : padded(3 * size_t(owner.plan_.sw) + 1),
+          cache(3 * owner.segments_.size(),
+                [this, &owner](int row, Real* line) {
+                  std::memcpy(padded.data(), owner.source_.Row(row), padded.size() - 1);
+                  CubicAcrossRow(owner.segments_, owner.across_, padded.data(), line);
+                }),
+          values(3 * owner.segments_.size() + 1),
+          acc(3 * size_t(owner.plan_.dw) + 1) {}
+    std::vector<std::uint8_t> padded;  // a source row with a byte to spare
+    LineCache<Real> cache;
     std::vector<Real> values, acc;
   };
 

@@ -9,9 +9,8 @@ namespace vorn {
 namespace {
 
 // Bodies inlined into each processor's version of the public functions.
-template <typename Real>
-[[gnu::always_inline]] inline void AddWeighted(const std::uint8_t* row, Real weight, Real* line, size_t count,
-                                               bool first) {
+template <typename Real, typename Value>
+[[gnu::always_inline]] inline void AddWeighted(const Value* row, Real weight, Real* line, size_t count, bool first) {
   if (first) {
     for (size_t i = 0; i < count; ++i) line[i] = weight * static_cast<Real>(row[i]);
   } else {
@@ -38,25 +37,21 @@ __m128 FourBytes(const std::uint8_t* p) {
   return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
 }
 
-// trunc(acc x factor) for products known exact and within int range.
-void ScaleExactly(const float* acc, size_t count, double factor, std::uint8_t* out) {
-  const __m128d scale = _mm_set1_pd(factor);
-  const __m128i lowByte = _mm_set1_epi32(0xFF);
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128 four = _mm_loadu_ps(acc + i);
-    const __m128i low = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(four), scale));
-    const __m128i high = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), scale));
-    __m128i whole = _mm_and_si128(_mm_unpacklo_epi64(low, high), lowByte);
-    whole = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
-    const std::int32_t bytes = _mm_cvtsi128_si32(whole);
-    std::memcpy(out + i, &bytes, sizeof bytes);
-  }
-  for (; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(double(acc[i]) * factor));
+// trunc(acc x factor) for products known exact and within int range; a
+// plain loop, which the compiler vectorises for each processor's version.
+template <typename Real>
+[[gnu::always_inline]] inline void ScaleExactlyBody(const Real* acc, size_t count, double factor, std::uint8_t* out) {
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(double(acc[i]) * factor));
 }
 
-void ScaleExactly(const double* acc, size_t count, double factor, std::uint8_t* out) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(acc[i] * factor));
+__attribute__((target_clones("avx2", "default"))) void ScaleExactly(const float* acc, size_t count, double factor,
+                                                                    std::uint8_t* out) {
+  ScaleExactlyBody(acc, count, factor, out);
+}
+
+__attribute__((target_clones("avx2", "default"))) void ScaleExactly(const double* acc, size_t count, double factor,
+                                                                    std::uint8_t* out) {
+  ScaleExactlyBody(acc, count, factor, out);
 }
 
 // Otherwise a double product further than 2^-20 from a whole number
@@ -118,6 +113,15 @@ __attribute__((target_clones("avx2", "default"))) void AddWeightedRow(const std:
 __attribute__((target_clones("avx2", "default"))) void AddWeightedRow(const std::uint8_t* row, double weight,
                                                                       double* line, size_t count, bool first) {
   AddWeighted(row, weight, line, count, first);
+}
+
+__attribute__((target_clones("avx2", "default"))) void AddWeightedLine(const float* values, float weight, float* line,
+                                                                       size_t count, bool first) {
+  AddWeighted(values, weight, line, count, first);
+}
+__attribute__((target_clones("avx2", "default"))) void AddWeightedLine(const double* values, double weight,
+                                                                       double* line, size_t count, bool first) {
+  AddWeighted(values, weight, line, count, first);
 }
 
 __attribute__((target_clones("avx2", "default"))) void AddCubicDown(const float* a, const float* b, const float* c,

@@ -30,6 +30,10 @@ struct CubicTaps {
 void AddWeightedRow(const std::uint8_t* row, float weight, float* line, size_t count, bool first);
 void AddWeightedRow(const std::uint8_t* row, double weight, double* line, size_t count, bool first);
 
+// line (+)= weight x values, over count values; `first` assigns.
+void AddWeightedLine(const float* values, float weight, float* line, size_t count, bool first);
+void AddWeightedLine(const double* values, double weight, double* line, size_t count, bool first);
+
 // acc[3d + c] = sum of the column's weights x line values; `line` and `acc`
 // have one value of padding at the end.
 void SumAcross(const ColumnTable<float>& columns, const float* line, float* acc);
