@@ -18,14 +18,13 @@
 
 #include "operations/io/io_error.h"
 #include "operations/io/metafile_parts.h"
+#include "operations/io/wmf_repairs.h"
 
 namespace vorn {
 namespace {
 
 // gd's alpha runs from 0 (opaque) to 127 (transparent).
 constexpr int kGdTransparent = 127;
-constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr std::size_t kPlaceableHeaderBytes = 22;
 
 struct ApiDeleter {
   void operator()(wmfAPI* api) const { wmf_api_destroy(api); }
@@ -94,37 +93,17 @@ void StorePicture(TIOReadContext& ctx, gdImage& picture) {
   }
 }
 
-std::int64_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at, bool isSigned) {
-  const auto value = static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-  return isSigned ? static_cast<std::int16_t>(value) : value;
-}
-
 // The placeable header's box (left, top, right, bottom as signed 16-bit
 // values) at its units per inch. libwmf computes this in 16 bits and wraps
 // for boxes wider than 32767 units, so it is read here.
 bool PlaceableSize(const std::vector<std::uint8_t>& file, TMetafileSize& size) {
-  if (file.size() < kPlaceableHeaderBytes) return false;
-  const std::uint32_t key = static_cast<std::uint32_t>(Le16(file, 0, false) | Le16(file, 2, false) << 16);
-  const std::int64_t inch = Le16(file, 14, false);
-  if (key != kPlaceableKey || inch == 0) return false;
+  if (!HasPlaceableHeader(file)) return false;
+  const std::int64_t inch = WmfLe16(file, 14, false);
+  if (inch == 0) return false;
   const auto dpi = static_cast<std::int64_t>(kMetafileScreenDpi);
-  size = CappedMetafileSize(static_cast<int>((Le16(file, 10, true) - Le16(file, 6, true)) * dpi / inch),
-                            static_cast<int>((Le16(file, 12, true) - Le16(file, 8, true)) * dpi / inch));
+  size = CappedMetafileSize(static_cast<int>((WmfLe16(file, 10, true) - WmfLe16(file, 6, true)) * dpi / inch),
+                            static_cast<int>((WmfLe16(file, 12, true) - WmfLe16(file, 8, true)) * dpi / inch));
   return true;
-}
-
-// libwmf allocates a buffer of the header's largest record size (in 16-bit
-// words) before reading a record; no record is larger than the file, so a
-// larger claim comes from a damaged header and is cut to the file's size.
-void BoundLargestRecord(std::vector<std::uint8_t>& file) {
-  const bool placeable = file.size() >= kPlaceableHeaderBytes &&
-                         static_cast<std::uint32_t>(Le16(file, 0, false) | Le16(file, 2, false) << 16) == kPlaceableKey;
-  const std::size_t at = (placeable ? kPlaceableHeaderBytes : 0) + 12;
-  if (file.size() < at + 4) return;
-  const std::uint32_t claimed = static_cast<std::uint32_t>(Le16(file, at, false) | Le16(file, at + 2, false) << 16);
-  const auto words = static_cast<std::uint32_t>(std::min<std::size_t>(file.size() / 2, 0xFFFFFFFFu));
-  if (claimed <= words) return;
-  for (int i = 0; i < 4; ++i) file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(words >> (8 * i));
 }
 
 // Without a placeable header, the box of everything the file draws.
@@ -141,6 +120,7 @@ TMetafileSize DrawnSize(wmfAPI* api) {
 void ReadWmf(TIOReadContext& ctx) {
   std::vector<std::uint8_t> file = ctx.Input().ReadRest();
   BoundLargestRecord(file);
+  GiveFontsAHeight(file);
   Api api = CreateApi();
   wmf_gd_t* device = WMF_GD_GetData(api.get());
   device->type = wmf_gd_image;

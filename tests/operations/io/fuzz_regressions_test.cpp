@@ -52,6 +52,9 @@ constexpr TRegression kRegressions[] = {
     // A metafile with text: the first one read makes pango build its font
     // caches, which the leak checker reports unless tests/lsan.supp names
     // them; reading it again leaks nothing more.
+    // text.wmf with one font's height 0 (the default height): libwmf once
+    // scaled that font without bound and drew its text for minutes.
+    {"wmf_font_without_height.wmf", TOutcome::Loads, ""},
     {"emf_text_font_caches.emf", TOutcome::Loads, ""},
     // 12 x 12 and 33 x 33 pictures for which OpenJPEG reserves 2 and 4 GB
     // in single allocations it barely touches; they must still end in an
