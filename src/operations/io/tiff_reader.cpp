@@ -242,6 +242,40 @@ void SelectPage(TIOReadContext& ctx, TTiffStream& stream) {
   }
 }
 
+// The most output bytes one stored byte can give, per compression; 0 where
+// the general rule for compressed files is the only one (fax, JBIG and the
+// newer codecs pack far more).
+std::uint64_t MostBytesPerStoredByte(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;  // 128 repeats from 2 bytes
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;  // deflate's ceiling
+    case COMPRESSION_LZW: return 2731;      // a 4096-byte string per 12-bit code
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG: return 2048;  // a bit or two per 8 x 8 block
+    default: return 0;
+  }
+}
+
+// A file that cannot hold the picture it announces in its compression is
+// refused before anything is allocated; one merely cut short still loads
+// its first rows. (Uncompressed files may fall short by the same slack as
+// any other uncompressed format.)
+void CheckStoredSize(const TiffLayout& layout, std::int64_t fileBytes) {
+  const std::uint64_t ratio = MostBytesPerStoredByte(layout.compression);
+  if (ratio == 0) return;
+  const std::uint64_t bitsPerPixel = std::uint64_t{layout.bitsPerSample} * layout.samplesPerPixel;
+  const std::uint64_t rawBytes = (std::uint64_t{layout.width} * bitsPerPixel + 7) / 8 * layout.height;
+  const auto file = static_cast<std::uint64_t>(std::max<std::int64_t>(fileBytes, 0));
+  const std::uint64_t allowed =
+      ratio == 1 ? file + kTruncatedSlackBytes + 3 * file : file * ratio + kTruncatedSlackBytes;
+  if (rawBytes > allowed) {
+    throw TIOCodecError("TIFF image " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                        " cannot be stored in a file of " + std::to_string(fileBytes) + " bytes");
+  }
+}
+
 }  // namespace
 
 void ReadTiffFile(TIOReadContext& ctx) {
@@ -255,6 +289,7 @@ void ReadTiffFile(TIOReadContext& ctx) {
   char refusal[1024] = {};
   if (!byRows && !TIFFRGBAImageOK(tiff, refusal)) throw TIOCodecError(std::string("TIFF variant: ") + refusal);
   if (layout.width > 0x7fffffffU || layout.height > 0x7fffffffU) throw TIOCodecError("TIFF image size is not valid");
+  CheckStoredSize(layout, ctx.Input().Size());
   ctx.AllocateImage(static_cast<int>(layout.width), static_cast<int>(layout.height),
                     layout.Bilevel() ? ieBW1 : ieRGB24);
   if (byRows) {

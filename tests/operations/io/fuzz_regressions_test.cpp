@@ -46,6 +46,9 @@ constexpr TRegression kRegressions[] = {
     // reader once read the alpha past the end of every row. libtiff's own
     // conversion now refuses the file.
     {"tiff_extra_samples_leave_no_colour.tif", TOutcome::Aborts, "PhotometricInterpretation"},
+    // A 42 KB deflate TIFF announcing 2359552 x 256 pixels of four samples
+    // (2.4 GB, beyond deflate's 1032:1): once allocated in full, now refused.
+    {"tiff_deflate_bomb.tif", TOutcome::Aborts, "cannot be stored in a file of 42857 bytes"},
     // A 1398-byte metafile whose header claims a largest record of 1.4 G
     // words; libwmf once allocated 2.8 GB for it before reading a record.
     {"wmf_largest_record_beyond_file.wmf", TOutcome::Aborts, "WMF scan failed"},
