@@ -21,6 +21,14 @@ namespace {
 // OpenJPEG keeps every sample as a 32-bit integer: beyond this many samples
 // a hostile header would ask for gigabytes.
 constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 28;
+// Reading the header already builds the structures of every tile of every
+// component (about a kilobyte each): a 1 KB file announcing 64001
+// one-pixel tiles of 257 components once took 18 GB and a minute and a
+// half. Each tile-component takes at least a byte of the file; beyond
+// kFreeTileComponents the file must be that large. The codestream's size
+// marker is looked for in the first kSizeMarkerWindow bytes.
+constexpr std::uint64_t kFreeTileComponents = 1 << 16;
+constexpr std::size_t kSizeMarkerWindow = 1 << 20;
 
 bool IsJp2File(TIOInput& input) {
   static constexpr std::array<std::uint8_t, 12> kSignature = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
@@ -66,6 +74,41 @@ void CheckHeader(const opj_image_t& image) {
     if (c.w == 0 || c.h == 0 || c.prec == 0 || c.prec > 31) throw TIOCodecError("JPEG 2000 component is not valid");
     samples += std::uint64_t{c.w} * c.h;
     if (samples > kMaxSamples) throw TIOCodecError("JPEG 2000 image is too large");
+  }
+}
+
+std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+// Tiles x components from the codestream's size marker (start of
+// codestream, then SIZ); 0 when it is not found or not valid, which
+// OpenJPEG then reports itself.
+std::uint64_t AnnouncedTileComponents(TIOInput& input) {
+  std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::int64_t>(input.Size(), kSizeMarkerWindow)));
+  input.Seek(0);
+  start.resize(input.Read(start.data(), start.size()));
+  input.Seek(0);
+  static constexpr std::array<std::uint8_t, 4> kStart = {0xFF, 0x4F, 0xFF, 0x51};
+  const auto found = std::search(start.begin(), start.end(), kStart.begin(), kStart.end());
+  const std::size_t siz = static_cast<std::size_t>(found - start.begin()) + 4;
+  if (found == start.end() || siz + 38 > start.size()) return 0;
+  const std::uint32_t width = Be32(start, siz + 4), height = Be32(start, siz + 8);
+  const std::uint32_t tileWidth = Be32(start, siz + 20), tileHeight = Be32(start, siz + 24);
+  const std::uint32_t tileX = Be32(start, siz + 28), tileY = Be32(start, siz + 32);
+  const std::uint32_t components = std::uint32_t{start[siz + 36]} << 8 | start[siz + 37];
+  if (tileWidth == 0 || tileHeight == 0 || tileX >= width || tileY >= height) return 0;
+  const std::uint64_t across = (std::uint64_t{width} - tileX + tileWidth - 1) / tileWidth;
+  const std::uint64_t down = (std::uint64_t{height} - tileY + tileHeight - 1) / tileHeight;
+  return across * down * components;
+}
+
+void CheckTileComponents(TIOInput& input) {
+  const std::uint64_t announced = AnnouncedTileComponents(input);
+  const auto fileBytes = static_cast<std::uint64_t>(input.Size());
+  if (announced > std::max(kFreeTileComponents, fileBytes)) {
+    throw TIOCodecError("JPEG 2000 image announces " + std::to_string(announced) + " tile components in a file of " +
+                        std::to_string(fileBytes) + " bytes");
   }
 }
 
@@ -166,7 +209,7 @@ void ReadJpeg2000(TIOReadContext& ctx) {
     ctx.Params().DpiX = resolution.dpiX;
     ctx.Params().DpiY = resolution.dpiY;
   }
-  input.Seek(0);
+  CheckTileComponents(input);
   TOpjCodec codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) throw TIOCodecError("JPEG 2000 decoder could not start");
   TOpjMessages messages;

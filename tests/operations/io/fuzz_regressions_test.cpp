@@ -64,6 +64,9 @@ constexpr TRegression kRegressions[] = {
     // abort with the rows decoded.
     {"j2k_small_picture_large_reservation.j2k", TOutcome::Aborts, "JPEG 2000 data truncated"},
     {"jp2_small_picture_large_reservation.jp2", TOutcome::Aborts, "JPEG 2000 data truncated"},
+    // 1126 bytes announcing 64001 one-pixel tiles of 257 components: reading
+    // the header alone once took 18 GB and a minute and a half.
+    {"j2k_tiles_of_many_components.j2k", TOutcome::Aborts, "16448257 tile components in a file of 1126 bytes"},
 };
 
 // Names a row by its file in test listings and failure messages.
