@@ -81,10 +81,15 @@ std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t at) {
   return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
 
-// Tiles x components from the codestream's size marker (start of
-// codestream, then SIZ); 0 when it is not found or not valid, which
-// OpenJPEG then reports itself.
-std::uint64_t AnnouncedTileComponents(TIOInput& input) {
+// What the codestream's size marker (start of codestream, then SIZ)
+// announces; zeros when it is not found or not valid, which OpenJPEG then
+// reports itself.
+struct AnnouncedSize {
+  std::uint64_t gridPixels = 0;  // of the reference grid the tiles cover
+  std::uint64_t tileComponents = 0;
+};
+
+AnnouncedSize ReadAnnouncedSize(TIOInput& input) {
   std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::int64_t>(input.Size(), kSizeMarkerWindow)));
   input.Seek(0);
   start.resize(input.Read(start.data(), start.size()));
@@ -92,23 +97,32 @@ std::uint64_t AnnouncedTileComponents(TIOInput& input) {
   static constexpr std::array<std::uint8_t, 4> kStart = {0xFF, 0x4F, 0xFF, 0x51};
   const auto found = std::search(start.begin(), start.end(), kStart.begin(), kStart.end());
   const std::size_t siz = static_cast<std::size_t>(found - start.begin()) + 4;
-  if (found == start.end() || siz + 38 > start.size()) return 0;
+  if (found == start.end() || siz + 38 > start.size()) return {};
   const std::uint32_t width = Be32(start, siz + 4), height = Be32(start, siz + 8);
   const std::uint32_t tileWidth = Be32(start, siz + 20), tileHeight = Be32(start, siz + 24);
   const std::uint32_t tileX = Be32(start, siz + 28), tileY = Be32(start, siz + 32);
   const std::uint32_t components = std::uint32_t{start[siz + 36]} << 8 | start[siz + 37];
-  if (tileWidth == 0 || tileHeight == 0 || tileX >= width || tileY >= height) return 0;
+  if (tileWidth == 0 || tileHeight == 0 || tileX >= width || tileY >= height) return {};
   const std::uint64_t across = (std::uint64_t{width} - tileX + tileWidth - 1) / tileWidth;
   const std::uint64_t down = (std::uint64_t{height} - tileY + tileHeight - 1) / tileHeight;
-  return across * down * components;
+  return {(std::uint64_t{width} - tileX) * (std::uint64_t{height} - tileY), across * down * components};
 }
 
-void CheckTileComponents(TIOInput& input) {
-  const std::uint64_t announced = AnnouncedTileComponents(input);
+// Both the tile structures and the reference grid cost OpenJPEG memory
+// while it reads the header (a 139-byte file announcing a grid of
+// 67 million x 12 took 1.3 GB); the grid follows the rule for any
+// compressed picture.
+void CheckAnnouncedSize(TIOInput& input) {
+  const AnnouncedSize announced = ReadAnnouncedSize(input);
   const auto fileBytes = static_cast<std::uint64_t>(input.Size());
-  if (announced > std::max(kFreeTileComponents, fileBytes)) {
-    throw TIOCodecError("JPEG 2000 image announces " + std::to_string(announced) + " tile components in a file of " +
-                        std::to_string(fileBytes) + " bytes");
+  if (announced.tileComponents > std::max(kFreeTileComponents, fileBytes)) {
+    throw TIOCodecError("JPEG 2000 image announces " + std::to_string(announced.tileComponents) +
+                        " tile components in a file of " + std::to_string(fileBytes) + " bytes");
+  }
+  if (announced.gridPixels > static_cast<std::uint64_t>(kFreePixels) &&
+      announced.gridPixels / kMaxPixelsPerFileByte > fileBytes) {
+    throw TIOCodecError("JPEG 2000 image announces a grid of " + std::to_string(announced.gridPixels) +
+                        " pixels in a file of " + std::to_string(fileBytes) + " bytes");
   }
 }
 
@@ -209,7 +223,7 @@ void ReadJpeg2000(TIOReadContext& ctx) {
     ctx.Params().DpiX = resolution.dpiX;
     ctx.Params().DpiY = resolution.dpiY;
   }
-  CheckTileComponents(input);
+  CheckAnnouncedSize(input);
   TOpjCodec codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   if (!codec) throw TIOCodecError("JPEG 2000 decoder could not start");
   TOpjMessages messages;

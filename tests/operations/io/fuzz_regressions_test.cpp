@@ -67,6 +67,9 @@ constexpr TRegression kRegressions[] = {
     // 1126 bytes announcing 64001 one-pixel tiles of 257 components: reading
     // the header alone once took 18 GB and a minute and a half.
     {"j2k_tiles_of_many_components.j2k", TOutcome::Aborts, "16448257 tile components in a file of 1126 bytes"},
+    // 139 bytes announcing a reference grid of 67 million x 12: reading the
+    // header once took 1.3 GB and seven seconds.
+    {"j2k_grid_beyond_file.j2k", TOutcome::Aborts, "pixels in a file of 139 bytes"},
 };
 
 // Names a row by its file in test listings and failure messages.
