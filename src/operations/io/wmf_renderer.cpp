@@ -10,13 +10,16 @@
 #include <libwmf/gd/gd_clip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "operations/io/io_error.h"
+#include "operations/io/isolated_run.h"
 #include "operations/io/metafile_parts.h"
 #include "operations/io/wmf_repairs.h"
 
@@ -72,26 +75,34 @@ std::uint8_t Over(int colour, int background, int transparency) {
                                    kGdTransparent);
 }
 
-void StorePicture(TIOReadContext& ctx, gdImage& picture) {
-  TIEBitmap& bitmap = ctx.Bitmap();
+// The drawn picture over the background, as 3-byte pixels, row after row.
+bool ComposePicture(gdImage& picture, const TMetafileSize& size, std::uint8_t* out) {
   const int* pixels = wmf_gd_image_pixels(&picture);
-  if (pixels == nullptr || picture.sx != bitmap.Width() || picture.sy != bitmap.Height()) {
-    throw TIOCodecError("WMF rendering gave no picture of the stored size");
-  }
+  if (pixels == nullptr || picture.sx != size.width || picture.sy != size.height) return false;
   const TRGB bg = kMetafileBackground;
+  const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int p = pixels[i];
+    const int transparency = p >> 24 & 0x7F;
+    out[3 * i] = Over(p & 0xFF, bg.b, transparency);
+    out[3 * i + 1] = Over(p >> 8 & 0xFF, bg.g, transparency);
+    out[3 * i + 2] = Over(p >> 16 & 0xFF, bg.r, transparency);
+  }
+  return true;
+}
+
+void StoreRows(TIOReadContext& ctx, const std::uint8_t* composed) {
+  TIEBitmap& bitmap = ctx.Bitmap();
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(bitmap.Width());
   for (int y = 0; y < bitmap.Height(); ++y) {
-    std::uint8_t* row = bitmap.Row(y);
-    const int* source = pixels + static_cast<std::size_t>(y) * picture.sx;
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const int p = source[x];
-      const int transparency = p >> 24 & 0x7F;
-      row[3 * x] = Over(p & 0xFF, bg.b, transparency);
-      row[3 * x + 1] = Over(p >> 8 & 0xFF, bg.g, transparency);
-      row[3 * x + 2] = Over(p >> 16 & 0xFF, bg.r, transparency);
-    }
+    std::memcpy(bitmap.Row(y), composed + rowBytes * static_cast<std::size_t>(y), rowBytes);
     ctx.ReportRows(y + 1, bitmap.Height());
   }
 }
+
+// libwmf is old and its drawing code crashes or loops on some damaged
+// files; it draws in a child process, which is stopped after this long.
+constexpr std::chrono::seconds kDrawingLimit{20};
 
 // The placeable header's box (left, top, right, bottom as signed 16-bit
 // values) at its units per inch. libwmf computes this in 16 bits and wraps
@@ -133,10 +144,30 @@ void ReadWmf(TIOReadContext& ctx) {
   device->bbox = box;
   device->width = static_cast<unsigned int>(size.width);
   device->height = static_cast<unsigned int>(size.height);
-  const wmf_error_t played = wmf_play(api.get(), 0, &box);
-  Picture picture(static_cast<gdImage*>(device->gd_image));
-  device->gd_image = nullptr;
-  if (picture) StorePicture(ctx, *picture);
+  // Byte 0 is libwmf's drawing result; the picture follows.
+  const std::size_t pictureBytes = 3 * static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  auto played = wmf_E_None;
+  const TIsolatedOutcome outcome = RunIsolated(
+      1 + pictureBytes,
+      [&](std::uint8_t* shared) {
+        const wmf_error_t drawn = wmf_play(api.get(), 0, &box);
+        Picture picture(static_cast<gdImage*>(device->gd_image));
+        device->gd_image = nullptr;
+        shared[0] = static_cast<std::uint8_t>(drawn);
+        return picture && ComposePicture(*picture, size, shared + 1);
+      },
+      [&](const std::uint8_t* shared) {
+        played = static_cast<wmf_error_t>(shared[0]);
+        StoreRows(ctx, shared + 1);
+      },
+      kDrawingLimit);
+  switch (outcome) {
+    case TIsolatedOutcome::Done: break;
+    case TIsolatedOutcome::Failed: throw TIOCodecError("WMF rendering gave no picture of the stored size");
+    case TIsolatedOutcome::Crashed: throw TIOCodecError("WMF drawing failed: the file crashed the renderer");
+    case TIsolatedOutcome::TimedOut: throw TIOCodecError("WMF drawing took too long");
+    case TIsolatedOutcome::NotStarted: throw TIOCodecError("WMF drawing could not start");
+  }
   Check(played, "drawing");
 }
 

@@ -58,6 +58,9 @@ constexpr TRegression kRegressions[] = {
     // text.wmf with one font's height 0 (the default height): libwmf once
     // scaled that font without bound and drew its text for minutes.
     {"wmf_font_without_height.wmf", TOutcome::Loads, ""},
+    // Text that makes libwmf follow a null pointer: it draws in a child
+    // process, so the load ends in an error instead of the program.
+    {"wmf_text_crashes_libwmf.wmf", TOutcome::Aborts, "WMF drawing failed: the file crashed the renderer"},
     {"emf_text_font_caches.emf", TOutcome::Loads, ""},
     // 12 x 12 and 33 x 33 pictures for which OpenJPEG reserves 2 and 4 GB
     // in single allocations it barely touches; they must still end in an
