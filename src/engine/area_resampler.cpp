@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/area_exact.h"
+#include "engine/area_line_cache.h"
 #include "engine/area_plan.h"
 #include "engine/area_values.h"
 #include "engine/per_thread.h"
@@ -22,51 +23,26 @@ namespace {
 
 // Rows already combined across by the bicubic (one value per segment and
 // channel), kept for the next steps: each source row serves up to four
-// steps running, and the horizontal cubics depend on the row alone. Rows
-// are asked for in increasing order, so the slot with the lowest row is
-// never one still in use.
+// steps running, and the horizontal cubics depend on the row alone.
 template <typename Value>
-class AcrossRows {
+class AcrossRows : public LineCache<Value> {
  public:
-  static constexpr int kSlots = 5;
-
   AcrossRows(const AreaPlan& plan, RowAccess& source, bool truncate)
-      : plan_(plan), source_(source), truncate_(truncate) {}
-
-  const Value* Get(int row) {
-    Slot* lowest = &slots_[0];
-    for (Slot& slot : slots_) {
-      if (slot.row == row) return slot.values.data();
-      if (slot.row < lowest->row) lowest = &slot;
-    }
-    lowest->values.resize(3 * plan_.segments.size());  // first use only
-    Fill(row, lowest->values.data());
-    lowest->row = row;
-    return lowest->values.data();
-  }
+      : LineCache<Value>(3 * plan.segments.size(), [&plan, &source, truncate](int row, Value* values) {
+          Fill(plan, source.Row(row), truncate, values);
+        }) {}
 
  private:
-  struct Slot {
-    int row = -1;
-    std::vector<Value> values;
-  };
-
-  void Fill(int row, Value* values) {
-    const std::uint8_t* p = source_.Row(row);
-    for (size_t s = 0; s < plan_.segments.size(); ++s) {
-      const HorizontalSegment& seg = plan_.segments[s];
+  static void Fill(const AreaPlan& plan, const std::uint8_t* p, bool truncate, Value* values) {
+    for (size_t s = 0; s < plan.segments.size(); ++s) {
+      const HorizontalSegment& seg = plan.segments[s];
       for (int c = 0; c < 3; ++c) {
         const AreaColumns& o = seg.offsets;
         const double v = CubicWith(seg.across, p[o.previous + c], p[o.current + c], p[o.next + c], p[o.afterNext + c]);
-        values[3 * s + size_t(c)] = static_cast<Value>(truncate_ ? static_cast<double>(static_cast<long long>(v)) : v);
+        values[3 * s + size_t(c)] = static_cast<Value>(truncate ? static_cast<double>(static_cast<long long>(v)) : v);
       }
     }
   }
-
-  const AreaPlan& plan_;
-  RowAccess& source_;
-  bool truncate_;
-  Slot slots_[kSlots];
 };
 
 struct StepRows {
