@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "operations/io/io_error.h"
+#include "operations/io/le_bytes.h"
 #include "operations/io/metafile_parts.h"
 
 namespace vorn {
@@ -39,8 +40,7 @@ struct ContextDeleter {
 };
 
 std::int32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return static_cast<std::int32_t>(std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-                                   std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24);
+  return static_cast<std::int32_t>(GetLE32(bytes.data() + at));
 }
 
 // One side of the stored size: the frame's extent at screen DPI, else the

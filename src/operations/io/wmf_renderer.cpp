@@ -20,6 +20,7 @@
 
 #include "operations/io/io_error.h"
 #include "operations/io/isolated_run.h"
+#include "operations/io/le_bytes.h"
 #include "operations/io/metafile_parts.h"
 #include "operations/io/wmf_repairs.h"
 
@@ -104,16 +105,20 @@ void StoreRows(TIOReadContext& ctx, const std::uint8_t* composed) {
 // files; it draws in a child process, which is stopped after this long.
 constexpr std::chrono::seconds kDrawingLimit{20};
 
+std::int64_t Signed16(const std::vector<std::uint8_t>& file, std::size_t at) {
+  return static_cast<std::int16_t>(GetLE16(file.data() + at));
+}
+
 // The placeable header's box (left, top, right, bottom as signed 16-bit
 // values) at its units per inch. libwmf computes this in 16 bits and wraps
 // for boxes wider than 32767 units, so it is read here.
 bool PlaceableSize(const std::vector<std::uint8_t>& file, TMetafileSize& size) {
   if (!HasPlaceableHeader(file)) return false;
-  const std::int64_t inch = WmfLe16(file, 14, false);
+  const std::int64_t inch = GetLE16(file.data() + 14);
   if (inch == 0) return false;
   const auto dpi = static_cast<std::int64_t>(kMetafileScreenDpi);
-  size = CappedMetafileSize(static_cast<int>((WmfLe16(file, 10, true) - WmfLe16(file, 6, true)) * dpi / inch),
-                            static_cast<int>((WmfLe16(file, 12, true) - WmfLe16(file, 8, true)) * dpi / inch));
+  size = CappedMetafileSize(static_cast<int>((Signed16(file, 10) - Signed16(file, 6)) * dpi / inch),
+                            static_cast<int>((Signed16(file, 12) - Signed16(file, 8)) * dpi / inch));
   return true;
 }
 

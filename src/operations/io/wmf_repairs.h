@@ -13,9 +13,6 @@ namespace vorn {
 inline constexpr std::uint32_t kWmfPlaceableKey = 0x9AC6CDD7;
 inline constexpr std::size_t kWmfPlaceableHeaderBytes = 22;
 
-// Little-endian 16-bit value at `at` (the caller checks the size).
-std::int64_t WmfLe16(const std::vector<std::uint8_t>& bytes, std::size_t at, bool isSigned);
-
 bool HasPlaceableHeader(const std::vector<std::uint8_t>& file);
 
 // libwmf allocates a buffer of the header's largest record size (in 16-bit

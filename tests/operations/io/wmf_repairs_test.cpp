@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "operations/io/le_bytes.h"
+
 namespace vorn {
 namespace {
 
@@ -54,9 +56,9 @@ TEST(WmfRepairs, FontsWithoutHeightGetTheDefaultOthersStay) {
   AddFont(file, -20, 0);
   AddEnd(file);
   GiveFontsAHeight(file);
-  EXPECT_EQ(WmfLe16(file, 18 + 6, true), kDefaultFontHeight);
-  EXPECT_EQ(WmfLe16(file, 18 + 8, true), 20) << "the width stays";
-  EXPECT_EQ(WmfLe16(file, 18 + 24 + 6, true), -20);
+  EXPECT_EQ(static_cast<std::int16_t>(GetLE16(file.data() + 18 + 6)), kDefaultFontHeight);
+  EXPECT_EQ(static_cast<std::int16_t>(GetLE16(file.data() + 18 + 8)), 20) << "the width stays";
+  EXPECT_EQ(static_cast<std::int16_t>(GetLE16(file.data() + 18 + 24 + 6)), -20);
 }
 
 TEST(WmfRepairs, DamagedRecordSizesStopTheWalk) {
@@ -80,7 +82,7 @@ TEST(WmfRepairs, LargestRecordIsCutToTheFileOnlyWhenItExceedsIt) {
   std::vector<std::uint8_t> file = Header(0x54001F96);
   AddEnd(file);
   BoundLargestRecord(file);
-  const auto cut = static_cast<std::uint32_t>(WmfLe16(file, 12, false) | WmfLe16(file, 14, false) << 16);
+  const std::uint32_t cut = GetLE32(file.data() + 12);
   EXPECT_EQ(cut, file.size() / 2);
 
   std::vector<std::uint8_t> honest = Header(3);
