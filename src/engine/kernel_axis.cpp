@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "engine/kernel_arithmetic.h"
 
@@ -78,6 +79,52 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
     axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
   }
   return axis;
+}
+
+int KernelAxis::ReadEnd(int i) const {
+  const size_t base = static_cast<size_t>(i) * static_cast<size_t>(taps);
+  // A run is read four pixels at a time with 16-byte loads; a gathered
+  // pixel with a 4-byte load.
+  if (run[static_cast<size_t>(i)] >= 0) return 3 * (run[static_cast<size_t>(i)] + taps) + 4;
+  const auto* first = index.data() + base;
+  return 3 * *std::max_element(first, first + taps) + 4;
+}
+
+KernelAxis SliceKernelAxis(const KernelAxis& axis, int first, int end, int shift) {
+  const auto cells = [&](const auto& values, size_t perIndex) {
+    using Values = std::decay_t<decltype(values)>;
+    return Values(values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(first) * perIndex),
+                  values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(end) * perIndex));
+  };
+  const size_t taps = static_cast<size_t>(axis.taps);
+  KernelAxis slice;
+  slice.count = end - first;
+  slice.taps = axis.taps;
+  slice.index = cells(axis.index, taps);
+  for (std::int32_t& i : slice.index) i -= shift;
+  slice.weight = cells(axis.weight, taps);
+  slice.weightPair = cells(axis.weightPair, taps / 2);
+  slice.laneWeights = cells(axis.laneWeights, 2 * taps);
+  slice.length = cells(axis.length, 1);
+  slice.weightTotal = cells(axis.weightTotal, 1);
+  slice.reciprocal = cells(axis.reciprocal, 1);
+  slice.run = cells(axis.run, 1);
+  for (std::int32_t& r : slice.run) r = r >= 0 ? r - shift : r;
+  slice.singleTaps = axis.singleTaps;
+  slice.longest = axis.longest;
+  return slice;
+}
+
+RowEndSplit SplitAtRowEnd(const KernelAxis& axis, int sourceLength) {
+  int headCount = 0;
+  while (headCount < axis.count && axis.ReadEnd(headCount) <= 3 * sourceLength) ++headCount;
+  int tailFirst = sourceLength;
+  const size_t taps = static_cast<size_t>(axis.taps);
+  for (size_t cell = static_cast<size_t>(headCount) * taps; cell < axis.index.size(); ++cell) {
+    tailFirst = std::min(tailFirst, axis.index[cell]);
+  }
+  tailFirst = std::min(tailFirst, sourceLength - 1);
+  return {SliceKernelAxis(axis, 0, headCount, 0), SliceKernelAxis(axis, headCount, axis.count, tailFirst), tailFirst};
 }
 
 }  // namespace vorn

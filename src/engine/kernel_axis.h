@@ -45,9 +45,28 @@ struct KernelAxis {
   // Bytes a source row must be readable past its last pixel (3-byte pixels)
   // for the vector loops: padded runs and 16-byte loads reach that far.
   int RowSlack() const { return 3 * taps + 16; }
+  // One past the last byte of a 3-byte pixel row that the vector loops
+  // read for destination index i.
+  int ReadEnd(int i) const;
 };
 
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength);
+
+// Destination indices [first, end) of `axis` as an axis of their own, with
+// `shift` taken off every source index.
+KernelAxis SliceKernelAxis(const KernelAxis& axis, int first, int end, int shift);
+
+// A pass over 3-byte pixel rows split where the vector loops would read
+// past the end of a row: `head` reads the row in place; `tail` covers the
+// remaining destination indices and reads a copy of the row's pixels from
+// `tailFirst` on, followed by RowSlack() readable bytes.
+struct RowEndSplit {
+  KernelAxis head;
+  KernelAxis tail;
+  int tailFirst = 0;
+};
+
+RowEndSplit SplitAtRowEnd(const KernelAxis& axis, int sourceLength);
 
 // 1 / weightTotal when a float multiply gives the integer division's result
 // for every total these weights can produce, else 0.

@@ -28,32 +28,53 @@ void CopyPixels(const std::uint8_t* src, std::uint8_t* out, const KernelAxis& ax
 }
 
 // Per variant: how a source row becomes samples for the horizontal loop,
-// and how a vertical result reaches the destination row.
+// and how a vertical result reaches the destination row. Each variant's
+// Across is set up once per pass and shared by the threads; `scratch` is
+// per thread, ScratchBytes() long and zero-filled.
 struct ColourRows {
   using Pixels = ColourPixels;
-  static int ScratchBytes(int sw, int, const KernelAxis& axis) { return 3 * sw + axis.RowSlack(); }
-  // The row is copied so that the vector loops may read past its end.
-  static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
-                     const KernelRowKernels& kernels) {
-    if (axis.singleTaps) {
-      CopyPixels<3>(src, out, axis);
-      return;
+  // Rows are read in place up to where the vector loops would run past
+  // their end; only the last pixels are copied, next to readable slack.
+  class Across {
+   public:
+    Across(const KernelAxis& axis, int sw, int) : axis_(axis), split_(SplitAtRowEnd(axis, sw)), sw_(sw) {}
+    size_t ScratchBytes() const { return 3 * TailPixels() + static_cast<size_t>(axis_.RowSlack()); }
+    void Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, const KernelRowKernels& kernels) const {
+      if (axis_.singleTaps) {
+        CopyPixels<3>(src, out, axis_);
+        return;
+      }
+      kernels.horizontal3(src, out, split_.head);
+      if (split_.tail.count == 0) return;
+      std::memcpy(scratch, src + 3 * static_cast<size_t>(split_.tailFirst), 3 * TailPixels());
+      kernels.horizontal3(scratch, out + 3 * static_cast<size_t>(split_.head.count), split_.tail);
     }
-    std::memcpy(scratch, src, 3 * static_cast<size_t>(sw));
-    kernels.horizontal3(scratch, out, axis);
-  }
+
+   private:
+    size_t TailPixels() const { return static_cast<size_t>(sw_ - split_.tailFirst); }
+    const KernelAxis& axis_;
+    RowEndSplit split_;
+    int sw_;
+  };
   static constexpr bool kWritesDirectly = true;
   static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
 };
 
 struct OneBitRows {
   using Pixels = OneBitPixels;
-  static int ScratchBytes(int sw, int dw, const KernelAxis&) { return std::max(sw, dw); }
-  static void Across(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, int sw, const KernelAxis& axis,
-                     const KernelRowKernels& kernels) {
-    for (int x = 0; x < sw; ++x) scratch[x] = static_cast<std::uint8_t>(OneBitPixels::Sample(src, x, 0));
-    kernels.horizontal1(scratch, out, axis);
-  }
+  class Across {
+   public:
+    Across(const KernelAxis& axis, int sw, int dw) : axis_(axis), sw_(sw), dw_(dw) {}
+    size_t ScratchBytes() const { return static_cast<size_t>(std::max(sw_, dw_)); }
+    void Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, const KernelRowKernels& kernels) const {
+      for (int x = 0; x < sw_; ++x) scratch[x] = static_cast<std::uint8_t>(OneBitPixels::Sample(src, x, 0));
+      kernels.horizontal1(scratch, out, axis_);
+    }
+
+   private:
+    const KernelAxis& axis_;
+    int sw_, dw_;
+  };
   static constexpr bool kWritesDirectly = false;
   static void Spread(const std::uint8_t* grey, std::uint8_t* out, int dw) {
     for (int x = 0; x < dw; ++x) OneBitPixels::Write(out, x, grey + x);
@@ -62,15 +83,21 @@ struct OneBitRows {
 
 struct ByteRows {
   using Pixels = BytePixels;
-  static int ScratchBytes(int, int, const KernelAxis&) { return 0; }
-  static void Across(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, int, const KernelAxis& axis,
-                     const KernelRowKernels& kernels) {
-    if (axis.singleTaps) {
-      CopyPixels<1>(src, out, axis);
-      return;
+  class Across {
+   public:
+    Across(const KernelAxis& axis, int, int) : axis_(axis) {}
+    size_t ScratchBytes() const { return 0; }
+    void Run(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, const KernelRowKernels& kernels) const {
+      if (axis_.singleTaps) {
+        CopyPixels<1>(src, out, axis_);
+        return;
+      }
+      kernels.horizontal1(src, out, axis_);
     }
-    kernels.horizontal1(src, out, axis);
-  }
+
+   private:
+    const KernelAxis& axis_;
+  };
   static constexpr bool kWritesDirectly = true;
   static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
 };
@@ -95,13 +122,13 @@ void HorizontalPass(Pass& p) {
   const int threads = source.Shareable()
                           ? ThreadsForRows(sh, static_cast<long long>(axis.count) * axis.taps * Rows::Pixels::kChannels)
                           : 1;
+  const typename Rows::Across across(axis, sw, dw);
   ProgressSequence sequence(p.progress, p.sender);
   RunRowBands(
       sh, threads,
       [&](int first, int end) {
-        std::vector<std::uint8_t> scratch(static_cast<size_t>(Rows::ScratchBytes(sw, dw, axis)));
-        for (int k = first; k < end; ++k)
-          Rows::Across(source.Row(k), scratch.data(), p.work.Row(k), sw, axis, p.kernels);
+        std::vector<std::uint8_t> scratch(across.ScratchBytes());
+        for (int k = first; k < end; ++k) across.Run(source.Row(k), scratch.data(), p.work.Row(k), p.kernels);
       },
       [&](int finished) { sequence.ReportUpTo(finished, [&](int k) { return ProgressValue(k + 1, p.step); }); });
 }

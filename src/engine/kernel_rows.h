@@ -13,8 +13,9 @@ namespace vorn {
 enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
 
 struct KernelRowKernels {
-  // One row across: `pixels` holds the source row's 3-byte pixels followed
-  // by axis.RowSlack() readable bytes; `out` receives axis.count pixels.
+  // One row across: `pixels` holds 3-byte pixels and is readable up to
+  // axis.ReadEnd(i) for every destination index i; `out` receives
+  // axis.count pixels.
   void (*horizontal3)(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis);
   // One row across for single-channel samples.
   void (*horizontal1)(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis);

@@ -2,6 +2,7 @@
 // function, and only called when the processor has it.
 #include <immintrin.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/kernel_rows.h"
@@ -14,7 +15,6 @@ namespace {
 
 using x86::LoadPixel;
 using x86::PairRows;
-using x86::PairUpFourPixels;
 using x86::RowPair;
 using x86::StorePixel;
 
@@ -33,11 +33,21 @@ VORN_AVX2 inline __m128i Fold(__m256i totals) {
   return _mm_add_epi32(_mm256_castsi256_si128(totals), _mm256_extracti128_si256(totals, 1));
 }
 
+// Four consecutive 3-byte pixels as 16-bit samples, taps paired for a
+// multiply-add: blue, green and red of pixels 0 and 1 in the low lane, of
+// pixels 2 and 3 in the high lane.
+VORN_AVX2 inline __m256i FourRunSamples(const std::uint8_t* first) {
+  const __m256i order = _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1,  //
+                                         6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(bytes), order);
+}
+
 // Consecutive pixels: one load and one shuffle pair up four taps.
 VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
-    const __m256i samples = _mm256_cvtepu8_epi16(PairUpFourPixels(pixels + 3 * (run + t)));
+    const __m256i samples = FourRunSamples(pixels + 3 * (run + t));
     totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(lanes + 2 * t)));
   }
   return Fold(totals);
@@ -55,6 +65,38 @@ VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* i
   return Fold(totals);
 }
 
+VORN_AVX2 __m128i PixelTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i) {
+  const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
+  const std::uint32_t* lanes = axis.laneWeights.data() + 2 * base;
+  const int run = axis.run[static_cast<size_t>(i)];
+  return run >= 0 ? RunTotals(pixels, run, lanes, axis.taps)
+                  : GatherTotals(pixels, axis.index.data() + base, lanes, axis.taps);
+}
+
+// Whether destination pixels [i, i + 4) all resolve through the float
+// reciprocal.
+VORN_AVX2 inline bool FourReciprocals(const KernelAxis& axis, int i, __m128* reciprocals) {
+  *reciprocals = _mm_loadu_ps(axis.reciprocal.data() + i);
+  return _mm_movemask_ps(_mm_cmpeq_ps(*reciprocals, _mm_setzero_ps())) == 0;
+}
+
+// Resolves four pixels at once (totals of pixels 0 and 1, then of 2 and
+// 3, blue, green, red and a spare per lane) and stores their 12 bytes.
+// Same arithmetic as StorePixel, so the same bytes.
+VORN_AVX2 void StoreFourPixels(__m256i first, __m256i second, __m128 reciprocals, std::uint8_t* out) {
+  const __m256 spread = _mm256_castps128_ps256(reciprocals);
+  const __m256i q01 = Quotients(first, _mm256_permutevar8x32_ps(spread, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)));
+  const __m256i q23 = Quotients(second, _mm256_permutevar8x32_ps(spread, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3)));
+  const __m256i words = _mm256_packs_epi32(q01, q23);  // lanes: pixels 0, 2 | 1, 3
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+  const __m128i packed = _mm_shuffle_epi8(_mm256_castsi256_si128(ordered),
+                                          _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  const std::int32_t last = _mm_extract_epi32(packed, 2);
+  std::memcpy(out + 8, &last, 4);
+}
+
 // Lists of at most two taps (enlarging with a short kernel): the two
 // samples of a channel side by side, two destination pixels per register,
 // one multiply-add for both.
@@ -62,22 +104,30 @@ VORN_AVX2 inline __m128i TwoTapSamples(const std::uint8_t* pixels, const std::in
   return _mm_unpacklo_epi8(LoadPixel(pixels, index[0]), LoadPixel(pixels, index[1]));
 }
 
-VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
-  const std::int32_t* index = axis.index.data();
-  const std::uint32_t* pairs = axis.weightPair.data();
+VORN_AVX2 inline __m256i TwoTapTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i) {
   const size_t taps = static_cast<size_t>(axis.taps);
+  const std::int32_t* index = axis.index.data() + taps * static_cast<size_t>(i);
+  const int first = static_cast<int>(axis.weightPair[taps / 2 * static_cast<size_t>(i)]);
+  const int second = static_cast<int>(axis.weightPair[taps / 2 * static_cast<size_t>(i + 1)]);
+  const __m128i both = _mm_unpacklo_epi64(TwoTapSamples(pixels, index), TwoTapSamples(pixels, index + taps));
+  const __m256i weights = _mm256_setr_epi32(first, first, first, first, second, second, second, second);
+  return _mm256_madd_epi16(_mm256_cvtepu8_epi16(both), weights);
+}
+
+VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   int i = 0;
-  for (; i + 2 <= axis.count; i += 2, index += 2 * taps, pairs += taps) {
-    const __m128i both = _mm_unpacklo_epi64(TwoTapSamples(pixels, index), TwoTapSamples(pixels, index + taps));
-    const __m256i weights =
-        _mm256_setr_epi32(int(pairs[0]), int(pairs[0]), int(pairs[0]), int(pairs[0]), int(pairs[taps / 2]),
-                          int(pairs[taps / 2]), int(pairs[taps / 2]), int(pairs[taps / 2]));
-    const __m256i totals = _mm256_madd_epi16(_mm256_cvtepu8_epi16(both), weights);
-    StorePixel(_mm256_castsi256_si128(totals), i, axis, out);
-    StorePixel(_mm256_extracti128_si256(totals, 1), i + 1, axis, out);
+  for (__m128 reciprocals; i + 4 <= axis.count; i += 4) {
+    const __m256i first = TwoTapTotals(pixels, axis, i), second = TwoTapTotals(pixels, axis, i + 2);
+    if (FourReciprocals(axis, i, &reciprocals)) {
+      StoreFourPixels(first, second, reciprocals, out + 3 * i);
+      continue;
+    }
+    StorePixel(_mm256_castsi256_si128(first), i, axis, out);
+    StorePixel(_mm256_extracti128_si256(first, 1), i + 1, axis, out);
+    StorePixel(_mm256_castsi256_si128(second), i + 2, axis, out);
+    StorePixel(_mm256_extracti128_si256(second, 1), i + 3, axis, out);
   }
-  if (i < axis.count)
-    StorePixel(GatherTotals(pixels, index, axis.laneWeights.data() + 2 * taps * size_t(i), axis.taps), i, axis, out);
+  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i), i, axis, out);
 }
 
 VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
@@ -85,14 +135,20 @@ VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const 
     Horizontal3TwoTaps(pixels, out, axis);
     return;
   }
-  const std::int32_t* index = axis.index.data();
-  const std::uint32_t* lanes = axis.laneWeights.data();
-  for (int i = 0; i < axis.count; ++i, index += axis.taps, lanes += 2 * axis.taps) {
-    const int run = axis.run[static_cast<size_t>(i)];
-    const __m128i totals =
-        run >= 0 ? RunTotals(pixels, run, lanes, axis.taps) : GatherTotals(pixels, index, lanes, axis.taps);
-    StorePixel(totals, i, axis, out);
+  int i = 0;
+  for (__m128 reciprocals; i + 4 <= axis.count; i += 4) {
+    const __m128i t0 = PixelTotals(pixels, axis, i), t1 = PixelTotals(pixels, axis, i + 1);
+    const __m128i t2 = PixelTotals(pixels, axis, i + 2), t3 = PixelTotals(pixels, axis, i + 3);
+    if (FourReciprocals(axis, i, &reciprocals)) {
+      StoreFourPixels(_mm256_setr_m128i(t0, t1), _mm256_setr_m128i(t2, t3), reciprocals, out + 3 * i);
+      continue;
+    }
+    StorePixel(t0, i, axis, out);
+    StorePixel(t1, i + 1, axis, out);
+    StorePixel(t2, i + 2, axis, out);
+    StorePixel(t3, i + 3, axis, out);
   }
+  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i), i, axis, out);
 }
 
 // 32 bytes per step. The unpacks and packs work inside 128-bit lanes, and

@@ -30,8 +30,8 @@ struct Resize {
 // round to 0, a 1-pixel side, rows narrower than one vector, and an
 // enlargement where the nearest filter's lists all hold one pixel.
 constexpr Resize kResizes[] = {
-    {37, 23, 91, 51}, {91, 51, 37, 23}, {33, 47, 33, 47}, {1, 9, 5, 17},      {61, 3, 7, 40},
-    {301, 5, 3, 2},   {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203}, {20, 15, 40, 30},
+    {37, 23, 91, 51}, {91, 51, 37, 23}, {33, 47, 33, 47},   {1, 9, 5, 17},    {61, 3, 7, 40},  {301, 5, 3, 2},
+    {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203}, {20, 15, 40, 30}, {2403, 7, 6, 3},
 };
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
@@ -270,6 +270,42 @@ TEST(KernelAxis, PaddingAddsOnlyZeroWeights) {
       total += axis.weight[cell];
     }
     EXPECT_EQ(total, axis.weightTotal[size_t(i)]);
+  }
+}
+
+// Rows are read in place up to where the vector loops would pass their
+// end; the rest reads a copy of the row's last pixels. Together the two
+// halves must be the axis itself, and neither may read outside its buffer.
+TEST(KernelAxis, RowEndSplitReadsInsideTheRowAndItsTailCopy) {
+  struct Case {
+    int source, dest;
+    TResampleFilter filter;
+  } const cases[] = {
+      {91, 37, rfLanczos3}, {37, 91, rfLanczos3}, {40, 80, rfTriangle}, {6000, 1500, rfNearest},
+      {5, 2, rfBSpline},    {3, 17, rfMitchell},  {2, 9, rfHermite},
+  };
+  for (const Case& c : cases) {
+    const KernelAxis axis = PrepareKernelAxis(BuildContributors(c.source, c.dest, KernelFilterFor(c.filter)), c.source);
+    const RowEndSplit split = SplitAtRowEnd(axis, c.source);
+    const std::string what = std::to_string(c.source) + " -> " + std::to_string(c.dest);
+    ASSERT_EQ(split.head.count + split.tail.count, axis.count) << what;
+    if (c.source >= 40) {
+      EXPECT_GT(split.head.count, axis.count / 2) << what << ": most of the row is read in place";
+    }
+    for (int i = 0; i < split.head.count; ++i) EXPECT_LE(split.head.ReadEnd(i), 3 * c.source) << what << " at " << i;
+    const int copied = 3 * (c.source - split.tailFirst) + axis.RowSlack();
+    for (int i = 0; i < split.tail.count; ++i) EXPECT_LE(split.tail.ReadEnd(i), copied) << what << " at " << i;
+    for (size_t cell = 0; cell < axis.index.size(); ++cell) {
+      const size_t headCells = split.head.index.size();
+      const bool inHead = cell < headCells;
+      const int index = inHead ? split.head.index[cell] : split.tail.index[cell - headCells] + split.tailFirst;
+      const int weight = inHead ? split.head.weight[cell] : split.tail.weight[cell - headCells];
+      ASSERT_EQ(index, axis.index[cell]) << what << " cell " << cell;
+      ASSERT_EQ(weight, axis.weight[cell]) << what << " cell " << cell;
+      if (!inHead) {
+        ASSERT_GE(index - split.tailFirst, 0) << what << " cell " << cell;
+      }
+    }
   }
 }
 
