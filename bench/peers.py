@@ -5,11 +5,11 @@ otherwise pick and prints one table beside our own times.
 Tasks: a 6000x4000 photograph-like picture shrunk to 1500x1000, and its
 1500x1000 top-left crop enlarged to 3000x2000. Each of our filters is set
 against the peer filter of the same support. Pillow and OpenCV run in this
-process on in-memory arrays (no decoding); libvips and ImageMagick are run
-through their command-line tools on memory-mapped native files (.v, .mpc),
-and the time of a plain copy through the same tool is subtracted, which
-leaves process start-up and file mapping out as far as a command line
-allows. Every peer runs on one thread; each time is the best of several
+process on in-memory arrays (no decoding), as does libvips through its
+GObject bindings; ImageMagick is run through its command-line tool on a
+memory-mapped native file (.mpc), and the time of a plain read through the
+same tool is subtracted, which leaves process start-up and file mapping out
+as far as a command line allows. Every peer runs on one thread; each time is the best of several
 runs. Single-thread times are processor time (user + system), which a busy
 machine disturbs far less than wall-clock time; the all-cores column and
 the speed-up are wall-clock.
@@ -143,32 +143,43 @@ class CommandLine:
         return max(work - baseline, 0.0)
 
 
-class Vips(CommandLine):
-    title = "vips (CLI)"
+class Vips:
+    """libvips in this process through its GObject bindings, on one thread
+    and with its operation cache off; writing to memory forces the lazy
+    pipeline to run."""
+    title = "vips"
 
-    def __init__(self, folder, ppm_files):
-        super().__init__(folder)
-        self.inputs = {}
-        for kind, ppm in ppm_files.items():
-            path = os.path.join(folder, kind + ".v")
-            self.run(["vips", "copy", ppm, path])
-            self.inputs[kind] = path
-        self.output = os.path.join(folder, "out.v")
+    def __init__(self, images):
+        import gi
+        gi.require_version("Vips", "8.0")
+        from gi.repository import GObject, Vips as vips
+        vips.init("peers")
+        vips.concurrency_set(1)
+        vips.cache_set_max(0)
+        self.GObject, self.vips = GObject, vips
+        # The arrays must outlive the images made from their bytes.
+        self.data = {k: a.tobytes() for k, a in images.items()}
+        self.images = {k: vips.Image.new_from_memory(self.data[k], a.shape[1], a.shape[0], 3, vips.BandFormat.UCHAR)
+                       for k, a in images.items()}
 
-    def env(self):
-        env = dict(os.environ)
-        env["VIPS_CONCURRENCY"] = "1"
-        return env
+    def operation(self, name, **arguments):
+        op = self.vips.Operation.new(name)
+        for key, value in arguments.items():
+            self.GObject.Object.set_property(op, key, value)
+        return self.GObject.Object.get_property(self.vips.cache_operation_build(op), "out")
 
-    def resize_args(self, task, filters):
+    def time(self, task, filters):
         kind, (sw, _), (dw, _) = task
+        if filters[2] is None:
+            return None
+        image = self.images[kind]
         if filters[2] == "shrink":
-            factor = str(sw // dw)
-            return ["vips", "shrink", self.inputs[kind], self.output, factor, factor]
-        return ["vips", "resize", self.inputs[kind], self.output, str(dw / sw), "--kernel", filters[2], "--gap", "0"]
-
-    def copy_args(self, kind):
-        return ["vips", "copy", self.inputs[kind], self.output]
+            factor = float(sw // dw)
+            run = lambda: self.operation("shrink", **{"in": image, "hshrink": factor, "vshrink": factor})
+        else:
+            kernel = getattr(self.vips.Kernel, filters[2].upper())
+            run = lambda: self.operation("resize", **{"in": image, "scale": dw / sw, "kernel": kernel, "gap": 0.0})
+        return best_of(lambda: run().write_to_memory())
 
 
 class ImageMagick(CommandLine):
@@ -218,13 +229,11 @@ def make_peers(images, folder):
         ppm_files[kind] = os.path.join(folder, kind + ".ppm")
         write_ppm(ppm_files[kind], array)
     peers = []
-    for make in (lambda: Pillow(images), lambda: OpenCV(images)):
+    for make in (lambda: Pillow(images), lambda: OpenCV(images), lambda: Vips(images)):
         try:
             peers.append(make())
-        except ImportError as error:
+        except (ImportError, ValueError) as error:
             print(f"skipping a peer: {error}", file=sys.stderr)
-    if shutil.which("vips"):
-        peers.append(Vips(folder, ppm_files))
     if shutil.which("convert"):
         peers.append(ImageMagick(folder, ppm_files))
     return peers
@@ -263,7 +272,7 @@ def main():
 
 
 def label(peer, filters):
-    index = {"Pillow": 0, "OpenCV": 1, "vips (CLI)": 2, "ImageMagick (CLI)": 3}[peer.title]
+    index = {"Pillow": 0, "OpenCV": 1, "vips": 2, "ImageMagick (CLI)": 3}[peer.title]
     return filters[index].replace("INTER_", "")
 
 
