@@ -11,18 +11,28 @@ namespace {
 
 constexpr int kTapGroup = 4;
 
-int PaddedTaps(const ContributorLists& lists) {
-  size_t longest = 0;
-  for (int i = 0; i < lists.Count(); ++i) longest = std::max(longest, lists.List(i).size());
-  const int taps = static_cast<int>(longest);
-  return std::max(kTapGroup, (taps + kTapGroup - 1) / kTapGroup * kTapGroup);
+// The number of source pixels from a list's first index to its last when
+// its indices rise (zero weights dropped inside leave gaps), else 0.
+int RunSpan(const std::span<const Contributor> list, int sourceLength) {
+  for (size_t t = 1; t < list.size(); ++t) {
+    if (ClampIndex(list[t].index, sourceLength) <= ClampIndex(list[t - 1].index, sourceLength)) return 0;
+  }
+  if (list.empty()) return 0;
+  return ClampIndex(list.back().index, sourceLength) - ClampIndex(list.front().index, sourceLength) + 1;
 }
 
-bool IsRun(const std::int32_t* index, size_t length) {
-  for (size_t t = 1; t < length; ++t) {
-    if (index[t] != index[0] + static_cast<std::int32_t>(t)) return false;
-  }
-  return true;
+// Taps a list occupies: a rising list is laid out as a run, with its gaps
+// filled by zero weights, so that the vector loops read it with one load
+// per four taps.
+int LaidOutTaps(const std::span<const Contributor> list, int sourceLength) {
+  const int span = RunSpan(list, sourceLength);
+  return span > 0 ? span : static_cast<int>(list.size());
+}
+
+int PaddedTaps(const ContributorLists& lists, int sourceLength) {
+  int longest = 0;
+  for (int i = 0; i < lists.Count(); ++i) longest = std::max(longest, LaidOutTaps(lists.List(i), sourceLength));
+  return std::max(kTapGroup, (longest + kTapGroup - 1) / kTapGroup * kTapGroup);
 }
 
 }  // namespace
@@ -35,7 +45,7 @@ float ExactReciprocal(int weightTotal, int weightMass) {
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
   KernelAxis axis;
   axis.count = lists.Count();
-  axis.taps = PaddedTaps(lists);
+  axis.taps = PaddedTaps(lists, sourceLength);
   const size_t cells = static_cast<size_t>(axis.count) * static_cast<size_t>(axis.taps);
   axis.index.assign(cells, 0);
   axis.weight.assign(cells, 0);
@@ -49,20 +59,29 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
   for (int i = 0; i < axis.count; ++i) {
     const auto list = lists.List(i);
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
-    int total = 0, mass = 0, lastIndex = 0;
-    for (size_t t = 0; t < list.size(); ++t) {
-      lastIndex = ClampIndex(list[t].index, sourceLength);
-      axis.index[base + t] = lastIndex;
-      axis.weight[base + t] = static_cast<std::int16_t>(list[t].weight);
-      total += list[t].weight;
-      mass += std::abs(list[t].weight);
+    int total = 0, mass = 0;
+    for (const Contributor& c : list) {
+      total += c.weight;
+      mass += std::abs(c.weight);
     }
-    const int first = list.empty() ? 0 : axis.index[base];
-    const bool consecutive = IsRun(axis.index.data() + base, list.size());
-    for (size_t t = list.size(); t < static_cast<size_t>(axis.taps); ++t) {
-      axis.index[base + t] = consecutive ? first + static_cast<int>(t) : lastIndex;
+    const int span = RunSpan(list, sourceLength);
+    if (span > 0) {
+      // A run from the first index; padding continues it with zero weights.
+      const int first = ClampIndex(list.front().index, sourceLength);
+      for (size_t t = 0; t < static_cast<size_t>(axis.taps); ++t) axis.index[base + t] = first + static_cast<int>(t);
+      for (const Contributor& c : list) {
+        axis.weight[base + static_cast<size_t>(ClampIndex(c.index, sourceLength) - first)] =
+            static_cast<std::int16_t>(c.weight);
+      }
+    } else if (!list.empty()) {
+      // Gathered pixel by pixel; padding repeats the last index.
+      for (size_t t = 0; t < static_cast<size_t>(axis.taps); ++t) {
+        const Contributor& c = list[std::min(t, list.size() - 1)];
+        axis.index[base + t] = ClampIndex(c.index, sourceLength);
+        axis.weight[base + t] = t < list.size() ? static_cast<std::int16_t>(c.weight) : std::int16_t{0};
+      }
     }
-    axis.run[static_cast<size_t>(i)] = consecutive ? first : -1;
+    axis.run[static_cast<size_t>(i)] = span > 0 ? axis.index[base] : -1;
     for (size_t t = 0; t < static_cast<size_t>(axis.taps); t += 2) {
       axis.weightPair[(base + t) / 2] =
           static_cast<std::uint16_t>(axis.weight[base + t]) |
@@ -72,9 +91,10 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
       const size_t lane = 4 * pair;  // (pair / 2) groups of 8, half a group per pair
       std::fill_n(axis.laneWeights.begin() + static_cast<std::ptrdiff_t>(lane), 4, axis.weightPair[pair]);
     }
-    axis.length[static_cast<size_t>(i)] = static_cast<int>(list.size());
-    axis.singleTaps = axis.singleTaps && list.size() == 1;
-    axis.longest = std::max(axis.longest, static_cast<int>(list.size()));
+    const int laidOut = LaidOutTaps(list, sourceLength);
+    axis.length[static_cast<size_t>(i)] = laidOut;
+    axis.singleTaps = axis.singleTaps && laidOut == 1;
+    axis.longest = std::max(axis.longest, laidOut);
     axis.weightTotal[static_cast<size_t>(i)] = total;
     axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
   }

@@ -9,6 +9,9 @@
 #include "engine/kernel_rows_x86.h"
 
 #define VORN_AVX2 __attribute__((target("avx2")))
+// For the per-pixel helpers of the row loops: a call per pixel costs more
+// than the pixel.
+#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 namespace vorn {
 namespace {
@@ -44,7 +47,7 @@ VORN_AVX2 inline __m256i FourRunSamples(const std::uint8_t* first) {
 }
 
 // Consecutive pixels: one load and one shuffle pair up four taps.
-VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
+VORN_AVX2_INLINE __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
     const __m256i samples = FourRunSamples(pixels + 3 * (run + t));
@@ -53,8 +56,8 @@ VORN_AVX2 __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint
   return Fold(totals);
 }
 
-VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* lanes,
-                               int taps) {
+VORN_AVX2_INLINE __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* lanes,
+                                      int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
     const __m128i ab = _mm_unpacklo_epi8(LoadPixel(pixels, index[t]), LoadPixel(pixels, index[t + 1]));
@@ -65,12 +68,13 @@ VORN_AVX2 __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* i
   return Fold(totals);
 }
 
-VORN_AVX2 __m128i PixelTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i) {
-  const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
+// `taps` is axis.taps; the row loops pass it as a constant where they can,
+// so that the tap loops unroll.
+VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i, int taps) {
+  const size_t base = static_cast<size_t>(i) * static_cast<size_t>(taps);
   const std::uint32_t* lanes = axis.laneWeights.data() + 2 * base;
   const int run = axis.run[static_cast<size_t>(i)];
-  return run >= 0 ? RunTotals(pixels, run, lanes, axis.taps)
-                  : GatherTotals(pixels, axis.index.data() + base, lanes, axis.taps);
+  return run >= 0 ? RunTotals(pixels, run, lanes, taps) : GatherTotals(pixels, axis.index.data() + base, lanes, taps);
 }
 
 // Whether destination pixels [i, i + 4) all resolve through the float
@@ -127,18 +131,17 @@ VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out,
     StorePixel(_mm256_castsi256_si128(second), i + 2, axis, out);
     StorePixel(_mm256_extracti128_si256(second, 1), i + 3, axis, out);
   }
-  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i), i, axis, out);
+  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, axis.taps), i, axis, out);
 }
 
-VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
-  if (axis.longest <= 2) {
-    Horizontal3TwoTaps(pixels, out, axis);
-    return;
-  }
+// kTaps is axis.taps, or 0 for any number of taps.
+template <int kTaps>
+VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  const int taps = kTaps > 0 ? kTaps : axis.taps;
   int i = 0;
   for (__m128 reciprocals; i + 4 <= axis.count; i += 4) {
-    const __m128i t0 = PixelTotals(pixels, axis, i), t1 = PixelTotals(pixels, axis, i + 1);
-    const __m128i t2 = PixelTotals(pixels, axis, i + 2), t3 = PixelTotals(pixels, axis, i + 3);
+    const __m128i t0 = PixelTotals(pixels, axis, i, taps), t1 = PixelTotals(pixels, axis, i + 1, taps);
+    const __m128i t2 = PixelTotals(pixels, axis, i + 2, taps), t3 = PixelTotals(pixels, axis, i + 3, taps);
     if (FourReciprocals(axis, i, &reciprocals)) {
       StoreFourPixels(_mm256_setr_m128i(t0, t1), _mm256_setr_m128i(t2, t3), reciprocals, out + 3 * i);
       continue;
@@ -148,7 +151,24 @@ VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const 
     StorePixel(t2, i + 2, axis, out);
     StorePixel(t3, i + 3, axis, out);
   }
-  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i), i, axis, out);
+  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, taps), i, axis, out);
+}
+
+VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  if (axis.longest <= 2) {
+    Horizontal3TwoTaps(pixels, out, axis);
+    return;
+  }
+  switch (axis.taps) {
+    case 4: return Horizontal3Taps<4>(pixels, out, axis);
+    case 8: return Horizontal3Taps<8>(pixels, out, axis);
+    case 12: return Horizontal3Taps<12>(pixels, out, axis);
+    case 16: return Horizontal3Taps<16>(pixels, out, axis);
+    case 20: return Horizontal3Taps<20>(pixels, out, axis);
+    case 24: return Horizontal3Taps<24>(pixels, out, axis);
+    case 28: return Horizontal3Taps<28>(pixels, out, axis);
+    default: return Horizontal3Taps<0>(pixels, out, axis);
+  }
 }
 
 // 32 bytes per step. The unpacks and packs work inside 128-bit lanes, and

@@ -273,6 +273,40 @@ TEST(KernelAxis, PaddingAddsOnlyZeroWeights) {
   }
 }
 
+// Weights that round to 0 are dropped from a list; where its indices still
+// rise it is laid out as a run, the gaps holding zero weights, and must
+// weigh every source pixel exactly as the list does.
+TEST(KernelAxis, RisingListsWithGapsBecomeRunsOfTheSameWeights) {
+  struct Case {
+    int source, dest;
+    TResampleFilter filter;
+  } const cases[] = {{6000, 1500, rfMitchell}, {6000, 1500, rfLanczos3}, {91, 37, rfLanczos3}, {37, 91, rfBSpline}};
+  bool sawGap = false;
+  for (const Case& c : cases) {
+    const ContributorLists lists = BuildContributors(c.source, c.dest, KernelFilterFor(c.filter));
+    const KernelAxis axis = PrepareKernelAxis(lists, c.source);
+    for (int i = 0; i < axis.count; ++i) {
+      const auto list = lists.List(i);
+      std::vector<int> expected(static_cast<size_t>(c.source)), laidOut(static_cast<size_t>(c.source));
+      bool rising = true;
+      for (size_t t = 0; t < list.size(); ++t) {
+        expected[static_cast<size_t>(list[t].index)] += list[t].weight;
+        rising = rising && (t == 0 || list[t].index > list[t - 1].index);
+      }
+      for (int t = 0; t < axis.taps; ++t) {
+        const size_t cell = static_cast<size_t>(i) * static_cast<size_t>(axis.taps) + static_cast<size_t>(t);
+        if (axis.weight[cell] != 0) laidOut[static_cast<size_t>(axis.index[cell])] += axis.weight[cell];
+      }
+      ASSERT_EQ(laidOut, expected) << c.source << " -> " << c.dest << " list " << i;
+      if (rising && !list.empty()) {
+        EXPECT_EQ(axis.run[size_t(i)], list.front().index) << c.source << " -> " << c.dest << " list " << i;
+        sawGap = sawGap || axis.length[size_t(i)] > static_cast<int>(list.size());
+      }
+    }
+  }
+  EXPECT_TRUE(sawGap) << "no case dropped a zero weight inside a list";
+}
+
 // Rows are read in place up to where the vector loops would pass their
 // end; the rest reads a copy of the row's last pixels. Together the two
 // halves must be the axis itself, and neither may read outside its buffer.
