@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/contributors.h"
@@ -51,6 +52,16 @@ struct KernelAxis {
 };
 
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength);
+
+// A row across when axis.singleTaps: every destination pixel of kBytes is
+// its one source pixel (w x v / w is v).
+template <int kBytes>
+void CopySingleTaps(const std::uint8_t* src, std::uint8_t* out, const KernelAxis& axis) {
+  const std::int32_t* index = axis.index.data();
+  for (int i = 0; i < axis.count; ++i, index += axis.taps, out += kBytes) {
+    std::memcpy(out, src + kBytes * static_cast<size_t>(*index), kBytes);
+  }
+}
 
 // Destination indices [first, end) of `axis` as an axis of their own, with
 // `shift` taken off every source index.

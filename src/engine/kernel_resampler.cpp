@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/kernel_colour_across.h"
 #include "engine/kernel_pixel_formats.h"
 #include "engine/kernel_rows.h"
 #include "engine/progress_sequence.h"
@@ -18,43 +19,15 @@
 namespace vorn {
 namespace {
 
-// Lists of one tap each: every destination pixel is its source pixel.
-template <int kBytes>
-void CopyPixels(const std::uint8_t* src, std::uint8_t* out, const KernelAxis& axis) {
-  const std::int32_t* index = axis.index.data();
-  for (int i = 0; i < axis.count; ++i, index += axis.taps, out += kBytes) {
-    std::memcpy(out, src + kBytes * static_cast<size_t>(*index), kBytes);
-  }
-}
-
 // Per variant: how a source row becomes samples for the horizontal loop,
 // and how a vertical result reaches the destination row. Each variant's
 // Across is set up once per pass and shared by the threads; `scratch` is
 // per thread, ScratchBytes() long and zero-filled.
 struct ColourRows {
   using Pixels = ColourPixels;
-  // Rows are read in place up to where the vector loops would run past
-  // their end; only the last pixels are copied, next to readable slack.
-  class Across {
+  class Across : public ColourAcross {
    public:
-    Across(const KernelAxis& axis, int sw, int) : axis_(axis), split_(SplitAtRowEnd(axis, sw)), sw_(sw) {}
-    size_t ScratchBytes() const { return 3 * TailPixels() + static_cast<size_t>(axis_.RowSlack()); }
-    void Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, const KernelRowKernels& kernels) const {
-      if (axis_.singleTaps) {
-        CopyPixels<3>(src, out, axis_);
-        return;
-      }
-      kernels.horizontal3(src, out, split_.head);
-      if (split_.tail.count == 0) return;
-      std::memcpy(scratch, src + 3 * static_cast<size_t>(split_.tailFirst), 3 * TailPixels());
-      kernels.horizontal3(scratch, out + 3 * static_cast<size_t>(split_.head.count), split_.tail);
-    }
-
-   private:
-    size_t TailPixels() const { return static_cast<size_t>(sw_ - split_.tailFirst); }
-    const KernelAxis& axis_;
-    RowEndSplit split_;
-    int sw_;
+    Across(const KernelAxis& axis, int sw, int) : ColourAcross(axis, sw) {}
   };
   static constexpr bool kWritesDirectly = true;
   static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
@@ -89,7 +62,7 @@ struct ByteRows {
     size_t ScratchBytes() const { return 0; }
     void Run(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, const KernelRowKernels& kernels) const {
       if (axis_.singleTaps) {
-        CopyPixels<1>(src, out, axis_);
+        CopySingleTaps<1>(src, out, axis_);
         return;
       }
       kernels.horizontal1(src, out, axis_);

@@ -1,0 +1,26 @@
+#include "engine/kernel_colour_across.h"
+
+#include <cstring>
+
+namespace vorn {
+
+ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
+    : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), sourceWidth_(sourceWidth) {}
+
+size_t ColourAcross::TailPixels() const { return static_cast<size_t>(sourceWidth_ - split_.tailFirst); }
+
+size_t ColourAcross::ScratchBytes() const { return 3 * TailPixels() + static_cast<size_t>(axis_.RowSlack()); }
+
+void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out,
+                       const KernelRowKernels& kernels) const {
+  if (axis_.singleTaps) {
+    CopySingleTaps<3>(src, out, axis_);
+    return;
+  }
+  kernels.horizontal3(src, out, split_.head);
+  if (split_.tail.count == 0) return;
+  std::memcpy(scratch, src + 3 * static_cast<size_t>(split_.tailFirst), 3 * TailPixels());
+  kernels.horizontal3(scratch, out + 3 * static_cast<size_t>(split_.head.count), split_.tail);
+}
+
+}  // namespace vorn

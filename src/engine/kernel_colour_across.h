@@ -1,0 +1,32 @@
+// One row of 3-byte pixels across through the kernel row loops. Rows are
+// read in place up to where the vector loops would run past their end;
+// only the last pixels are copied, next to readable slack. Set up once per
+// pass and shared by the threads; each thread brings its own scratch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/kernel_axis.h"
+#include "engine/kernel_rows.h"
+
+namespace vorn {
+
+class ColourAcross {
+ public:
+  ColourAcross(const KernelAxis& axis, int sourceWidth);
+
+  // Bytes of the scratch Run needs, zero-filled by its owner.
+  size_t ScratchBytes() const;
+  // Source row `src` (sourceWidth pixels) to axis.count pixels at `out`.
+  void Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, const KernelRowKernels& kernels) const;
+
+ private:
+  size_t TailPixels() const;
+
+  const KernelAxis& axis_;
+  RowEndSplit split_;
+  int sourceWidth_;
+};
+
+}  // namespace vorn
