@@ -1,7 +1,5 @@
 #include "engine/contributors.h"
 
-#include <cmath>
-
 namespace vorn {
 namespace {
 
@@ -11,9 +9,21 @@ int MirrorIndex(long long j, int sourceLength) {
   return static_cast<int>(j);
 }
 
-// Half-to-even rounding, the mode the FPU is left in (rint is nearbyint
-// without the library call).
-int RoundWeight(long double value) { return static_cast<int>(__builtin_rintl(value)); }
+// Half-to-even rounding, the mode the FPU is left in. lrint stores the
+// rounded value directly; casting rint's result would switch the FPU to
+// truncation and back for every weight, which costs more than the kernel.
+int RoundWeight(long double value) { return static_cast<int>(__builtin_lrintl(value)); }
+
+// Floor and ceiling through the same rounding, for the same reason.
+long long FloorToInteger(long double value) {
+  const long long nearest = __builtin_llrintl(value);
+  return nearest > value ? nearest - 1 : nearest;
+}
+
+long long CeilToInteger(long double value) {
+  const long long nearest = __builtin_llrintl(value);
+  return nearest < value ? nearest + 1 : nearest;
+}
 
 void Append(ContributorLists& lists, long long j, int weight, int sourceLength) {
   if (weight != 0) lists.pairs.push_back({MirrorIndex(j, sourceLength), weight});
@@ -21,8 +31,8 @@ void Append(ContributorLists& lists, long long j, int weight, int sourceLength) 
 
 // Enlarging or same size: the kernel at its own width.
 void AddEnlargingList(ContributorLists& lists, double center, const KernelFilter& filter, int sourceLength) {
-  const auto first = static_cast<long long>(std::floor(static_cast<long double>(center) - filter.support));
-  const auto last = static_cast<long long>(std::ceil(static_cast<long double>(center) + filter.support));
+  const long long first = FloorToInteger(static_cast<long double>(center) - filter.support);
+  const long long last = CeilToInteger(static_cast<long double>(center) + filter.support);
   for (long long j = first; j <= last; ++j) {
     const auto x = static_cast<double>(static_cast<long double>(center) - j);
     Append(lists, j, RoundWeight(static_cast<long double>(filter.weight(x)) * kWeightScale), sourceLength);
@@ -32,8 +42,8 @@ void AddEnlargingList(ContributorLists& lists, double center, const KernelFilter
 // Shrinking: the kernel stretched by 1 / scale so that it low-passes.
 void AddShrinkingList(ContributorLists& lists, double center, double width, double fscale, const KernelFilter& filter,
                       int sourceLength) {
-  const auto first = static_cast<long long>(std::floor(static_cast<long double>(center) - width));
-  const auto last = static_cast<long long>(std::ceil(static_cast<long double>(center) + width));
+  const long long first = FloorToInteger(static_cast<long double>(center) - width);
+  const long long last = CeilToInteger(static_cast<long double>(center) + width);
   for (long long j = first; j <= last; ++j) {
     const auto x = static_cast<double>((static_cast<long double>(center) - j) / fscale);
     const long double scaled = static_cast<long double>(filter.weight(x)) * kWeightScale / fscale;

@@ -13,7 +13,7 @@ void TIEWorkBitmap::Resize(int width, int height, int bitsPerPixel) {
   width_ = width;
   height_ = height;
   rowLen_ = ComputeRowLen(width, bitsPerPixel, 32);
-  block_.reset(new std::uint8_t[static_cast<size_t>(std::int64_t(rowLen_) * height)]);
+  block_ = AllocateLargeBlock(static_cast<size_t>(std::int64_t(rowLen_) * height));
 }
 
 }  // namespace vorn

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/large_block.h"
+
 namespace vorn {
 
 class TIEWorkBitmap {
@@ -29,7 +31,7 @@ class TIEWorkBitmap {
   int height_ = 0;
   int bitsPerPixel_ = 0;
   int rowLen_ = 0;
-  std::unique_ptr<std::uint8_t[]> block_;
+  LargeBlock block_;
 };
 
 // Single-channel 8-bit scratch image: the intermediate of the 1-bit and
