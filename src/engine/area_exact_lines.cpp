@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/kernel_rows.h"
+
 namespace vorn {
 namespace {
 
@@ -77,19 +79,44 @@ void WriteScaledAny(const Real* acc, size_t count, double factor, const AreaExac
   }
 }
 
-}  // namespace
-
-// All three channels at once in one vector (the fourth lane reads the next
-// pixel's red and is overwritten by the next column's store).
-void SumAcross(const ColumnTable<float>& columns, const float* down, float* acc) {
-  const float* w = columns.weights.data();
-  for (size_t d = 0; d < columns.first.size(); ++d) {
+// Columns [from, columns.first.size()) one at a time, all three channels
+// in one vector (the fourth lane reads the next pixel's red and is
+// overwritten by the next column's store).
+void SumAcrossFrom(size_t from, const ColumnTable<float>& columns, const float* down, float* acc) {
+  const float* w = columns.weights.data() + from * static_cast<size_t>(columns.count);
+  for (size_t d = from; d < columns.first.size(); ++d) {
     const float* p = down + 3 * size_t(columns.first[d]);
     __m128 sum = _mm_setzero_ps();
     for (int i = 0; i < columns.count; ++i, p += 3)
       sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(*w++), _mm_loadu_ps(p)));
     _mm_storeu_ps(acc + 3 * d, sum);
   }
+}
+
+// Two columns per vector, one in each half; returns the columns done.
+__attribute__((target("avx2"))) size_t SumAcrossInPairs(const ColumnTable<float>& columns, const float* down,
+                                                        float* acc) {
+  const float* w = columns.paired.data();
+  size_t d = 0;
+  for (; d + 2 <= columns.first.size(); d += 2) {
+    const float* p = down + 3 * size_t(columns.first[d]);
+    const float* q = down + 3 * size_t(columns.first[d + 1]);
+    __m256 sum = _mm256_setzero_ps();
+    for (int i = 0; i < columns.count; ++i, p += 3, q += 3, w += 8) {
+      const __m256 values = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(q), 1);
+      sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(w), values));
+    }
+    _mm_storeu_ps(acc + 3 * d, _mm256_castps256_ps128(sum));
+    _mm_storeu_ps(acc + 3 * d + 3, _mm256_extractf128_ps(sum, 1));
+  }
+  return d;
+}
+
+}  // namespace
+
+void SumAcross(const ColumnTable<float>& columns, const float* down, float* acc) {
+  const size_t done = ActiveSimdLevel() >= SimdLevel::Avx2 ? SumAcrossInPairs(columns, down, acc) : 0;
+  SumAcrossFrom(done, columns, down, acc);
 }
 
 void SumAcross(const ColumnTable<double>& columns, const double* down, double* acc) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "engine/area_plan.h"
@@ -49,6 +50,10 @@ struct ColumnTable {
   int count = 0;
   std::vector<int> first;
   std::vector<Real> weights;  // count per destination column
+  // Float tables only: columns 2k and 2k + 1 side by side, per tap eight
+  // weights (column 2k's four times, then column 2k + 1's), for the loop
+  // that sums two columns per 256-bit vector.
+  std::vector<Real> paired;
 
   ColumnTable(const std::vector<Taps<Real>>& taps, int sourceWidth) {
     for (const Taps<Real>& t : taps) count = std::max(count, static_cast<int>(t.weights.size()));
@@ -58,6 +63,20 @@ struct ColumnTable {
       first.push_back(start);
       std::copy(taps[d].weights.begin(), taps[d].weights.end(),
                 weights.begin() + static_cast<std::ptrdiff_t>(d * size_t(count) + size_t(taps[d].first - start)));
+    }
+    if constexpr (std::is_same_v<Real, float>) PairColumns();
+  }
+
+ private:
+  void PairColumns() {
+    const size_t pairs = first.size() / 2, taps = static_cast<size_t>(count);
+    paired.resize(pairs * taps * 8);
+    for (size_t k = 0; k < pairs; ++k) {
+      for (size_t i = 0; i < taps; ++i) {
+        Real* lanes = paired.data() + (k * taps + i) * 8;
+        std::fill_n(lanes, 4, weights[2 * k * taps + i]);
+        std::fill_n(lanes + 4, 4, weights[(2 * k + 1) * taps + i]);
+      }
     }
   }
 };
