@@ -54,12 +54,21 @@ struct KernelAxis {
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength);
 
 // A row across when axis.singleTaps: every destination pixel of kBytes is
-// its one source pixel (w x v / w is v).
+// its one source pixel (w x v / w is v). Three-byte pixels move as four
+// bytes, the fourth overwritten by the next pixel, wherever that reads and
+// writes inside the rows.
 template <int kBytes>
-void CopySingleTaps(const std::uint8_t* src, std::uint8_t* out, const KernelAxis& axis) {
+void CopySingleTaps(const std::uint8_t* src, std::uint8_t* out, const KernelAxis& axis, int sourceLength) {
   const std::int32_t* index = axis.index.data();
   for (int i = 0; i < axis.count; ++i, index += axis.taps, out += kBytes) {
-    std::memcpy(out, src + kBytes * static_cast<size_t>(*index), kBytes);
+    const std::uint8_t* pixel = src + kBytes * static_cast<size_t>(*index);
+    if (kBytes == 3 && i + 1 < axis.count && *index + 1 < sourceLength) {
+      std::uint32_t word;
+      std::memcpy(&word, pixel, sizeof word);
+      std::memcpy(out, &word, sizeof word);
+    } else {
+      std::memcpy(out, pixel, kBytes);
+    }
   }
 }
 

@@ -14,7 +14,7 @@ size_t ColourAcross::ScratchBytes() const { return 3 * TailPixels() + static_cas
 void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out,
                        const KernelRowKernels& kernels) const {
   if (axis_.singleTaps) {
-    CopySingleTaps<3>(src, out, axis_);
+    CopySingleTaps<3>(src, out, axis_, sourceWidth_);
     return;
   }
   kernels.horizontal3(src, out, split_.head);

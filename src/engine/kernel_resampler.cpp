@@ -58,11 +58,11 @@ struct ByteRows {
   using Pixels = BytePixels;
   class Across {
    public:
-    Across(const KernelAxis& axis, int, int) : axis_(axis) {}
+    Across(const KernelAxis& axis, int sw, int) : axis_(axis), sw_(sw) {}
     size_t ScratchBytes() const { return 0; }
     void Run(const std::uint8_t* src, std::uint8_t*, std::uint8_t* out, const KernelRowKernels& kernels) const {
       if (axis_.singleTaps) {
-        CopySingleTaps<1>(src, out, axis_);
+        CopySingleTaps<1>(src, out, axis_, sw_);
         return;
       }
       kernels.horizontal1(src, out, axis_);
@@ -70,6 +70,7 @@ struct ByteRows {
 
    private:
     const KernelAxis& axis_;
+    int sw_;
   };
   static constexpr bool kWritesDirectly = true;
   static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
@@ -79,7 +80,6 @@ struct Pass {
   TIEBitmap& source;
   TIEBitmap& dest;
   TIEWorkBitmap& work;
-  const KernelFilter& kernel;
   const KernelRowKernels& kernels;
   const TIEProgressEvent& progress;
   void* sender;
@@ -87,9 +87,8 @@ struct Pass {
 };
 
 template <class Rows>
-void HorizontalPass(Pass& p) {
+void HorizontalPass(Pass& p, const KernelAxis& axis) {
   const int sw = p.source.Width(), sh = p.source.Height(), dw = p.dest.Width();
-  const KernelAxis axis = PrepareKernelAxis(BuildContributors(sw, dw, p.kernel), sw);
   RowAccessScope readOnly(p.source, ieRowRead);
   RowAccess source(p.source);
   const int threads = source.Shareable()
@@ -107,9 +106,8 @@ void HorizontalPass(Pass& p) {
 }
 
 template <class Rows>
-void VerticalPass(Pass& p) {
+void VerticalPass(Pass& p, const KernelAxis& axis) {
   const int sh = p.source.Height(), dw = p.dest.Width(), dh = p.dest.Height();
-  const KernelAxis axis = PrepareKernelAxis(BuildContributors(sh, dh, p.kernel), sh);
   const int bytes = dw * Rows::Pixels::kChannels;
   RowAccessScope writeOnly(p.dest, ieRowWrite);
   RowAccess dest(p.dest);
@@ -145,6 +143,46 @@ void VerticalPass(Pass& p) {
   dest.Flush();
 }
 
+// Every destination row is one source row across (w x v / w is v): rows go
+// straight from the source to the destination, without the intermediate
+// image. The progress values are both passes', paced by the rows done.
+template <class Rows>
+void DirectPass(Pass& p, const KernelAxis& across, const KernelAxis& down) {
+  const int sw = p.source.Width(), sh = p.source.Height(), dw = p.dest.Width(), dh = p.dest.Height();
+  const size_t bytes = static_cast<size_t>(dw) * Rows::Pixels::kChannels;
+  RowAccessScope readOnly(p.source, ieRowRead);
+  RowAccessScope writeOnly(p.dest, ieRowWrite);
+  RowAccess source(p.source), dest(p.dest);
+  // Rows held in a temporary file are handed out one at a time, so a
+  // repeated row is copied from the previous one only in memory.
+  const bool shareable = source.Shareable() && dest.Shareable();
+  const long long work = static_cast<long long>(across.count) * across.taps * Rows::Pixels::kChannels;
+  const int threads = shareable ? ThreadsForRows(dh, work) : 1;
+  const typename Rows::Across rows(across, sw, dw);
+  const auto sourceRow = [&](int y) { return down.index[static_cast<size_t>(y) * static_cast<size_t>(down.taps)]; };
+  ProgressSequence sequence(p.progress, p.sender);
+  RunRowBands(
+      dh, threads,
+      [&](int first, int end) {
+        std::vector<std::uint8_t> scratch(rows.ScratchBytes());
+        for (int y = first; y < end; ++y) {
+          std::uint8_t* out = dest.Row(y);
+          // One thread works its one-row bands in order: the row above is done.
+          const bool aboveDone = y > first || (threads == 1 && y > 0);
+          if (shareable && aboveDone && sourceRow(y) == sourceRow(y - 1)) {
+            std::memcpy(out, dest.Row(y - 1), bytes);
+          } else {
+            rows.Run(source.Row(sourceRow(y)), scratch.data(), out, p.kernels);
+          }
+        }
+      },
+      [&](int finished) {
+        const int units = static_cast<int>(static_cast<long long>(finished) * (sh + dw) / dh);
+        sequence.ReportUpTo(units, [&](int k) { return ProgressValue(k + 1, p.step); });
+      });
+  dest.Flush();
+}
+
 template <class Rows>
 void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter, const TIEProgressEvent& progress,
                         void* sender) {
@@ -155,17 +193,24 @@ void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filt
     FillWithOnlyPixel<typename Rows::Pixels>(source, dest);
     return;
   }
-  TIEWorkBitmap work(dw, sh, 8 * Rows::Pixels::kChannels);
+  const KernelFilter& kernel = KernelFilterFor(filter);
+  const KernelAxis across = PrepareKernelAxis(BuildContributors(sw, dw, kernel), sw);
+  const KernelAxis down = PrepareKernelAxis(BuildContributors(sh, dh, kernel), sh);
+  TIEWorkBitmap work;
   Pass pass{source,
             dest,
             work,
-            KernelFilterFor(filter),
             KernelRowsFor(ActiveSimdLevel()),
             progress,
             sender,
             ProgressStep(static_cast<long double>(sh) + dw)};
-  HorizontalPass<Rows>(pass);
-  VerticalPass<Rows>(pass);
+  if (down.singleTaps && Rows::kWritesDirectly) {
+    DirectPass<Rows>(pass, across, down);
+    return;
+  }
+  work.Resize(dw, sh, 8 * Rows::Pixels::kChannels);
+  HorizontalPass<Rows>(pass, across);
+  VerticalPass<Rows>(pass, down);
 }
 
 }  // namespace
