@@ -11,6 +11,7 @@
 #include "engine/kernel_axis.h"
 #include "engine/kernel_colour_across.h"
 #include "engine/kernel_rows.h"
+#include "engine/kernel_rows_x86.h"
 #include "engine/linear_setup.h"
 #include "engine/progress_sequence.h"
 #include "engine/resample_paths.h"
@@ -43,15 +44,53 @@ ColumnPlan PlanColumns(const LinearColumns& t, int sw, int channels) {
   return plan;
 }
 
+// Columns [from, end) one channel at a time.
 template <int kChannels>
-void InterpolateAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan) {
-  for (size_t j = 0; j < plan.left.size(); ++j) {
+void InterpolateAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, size_t from) {
+  for (size_t j = from; j < plan.left.size(); ++j) {
     const std::uint8_t* a = src + plan.left[j];
     const std::uint8_t* b = src + plan.right[j];
     for (int c = 0; c < kChannels; ++c) {
       out[kChannels * j + c] = static_cast<std::uint8_t>(Interpolate(a[c], b[c], plan.fraction[j]));
     }
   }
+}
+
+VORN_AVX2 inline __m256i TwoPixelChannels(const std::uint8_t* src, int first, int second) {
+  std::int32_t a, b;
+  std::memcpy(&a, src + first, sizeof a);
+  std::memcpy(&b, src + second, sizeof b);
+  return _mm256_cvtepu8_epi32(_mm_setr_epi32(a, b, 0, 0));
+}
+
+// Destination pixels j and j + 1, blue, green, red and a spare each.
+VORN_AVX2 inline __m256i InterpolateTwo(const std::uint8_t* src, const ColumnPlan& plan, size_t j) {
+  const __m256i a = TwoPixelChannels(src, plan.left[j], plan.left[j + 1]);
+  const __m256i b = TwoPixelChannels(src, plan.right[j], plan.right[j + 1]);
+  const int f0 = plan.fraction[j], f1 = plan.fraction[j + 1];
+  const __m256i fraction = _mm256_setr_epi32(f0, f0, f0, f0, f1, f1, f1, f1);
+  return _mm256_add_epi32(a, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(b, a), fraction), kFractionBits));
+}
+
+// Four destination pixels per step, two per 256-bit vector, each channel
+// by the integer steps of Interpolate. Returns the columns done: those
+// whose 4-byte loads would pass the row's end are left to the plain loop.
+VORN_AVX2 size_t InterpolatePixels(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, int rowBytes) {
+  const auto inside = [&](size_t j) {
+    return std::max({plan.right[j], plan.right[j + 1], plan.right[j + 2], plan.right[j + 3]}) + 4 <= rowBytes;
+  };
+  size_t j = 0;
+  for (; j + 4 <= plan.left.size() && inside(j); j += 4) {
+    x86::StoreFourPixelValues(InterpolateTwo(src, plan, j), InterpolateTwo(src, plan, j + 2), out + 3 * j);
+  }
+  return j;
+}
+
+template <int kChannels>
+void InterpolateRow(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, int sw) {
+  size_t done = 0;
+  if (kChannels == 3 && ActiveSimdLevel() >= SimdLevel::Avx2) done = InterpolatePixels(src, out, plan, 3 * sw);
+  InterpolateAcross<kChannels>(src, out, plan, done);
 }
 
 // An average is a kernel list of weight 1 per pixel: the kernel loops'
@@ -129,7 +168,7 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
           std::vector<std::uint8_t> scratch(dx > 1.0 ? 0 : average.ScratchBytes());
           for (int g = first; g < end; ++g) {
             if (dx > 1.0) {
-              InterpolateAcross<kChannels>(rows.Row(g), work.Row(g), plan);
+              InterpolateRow<kChannels>(rows.Row(g), work.Row(g), plan, sw);
             } else {
               average.Run(rows.Row(g), scratch.data(), work.Row(g), kernels);
             }

@@ -8,7 +8,6 @@
 #include "engine/kernel_rows.h"
 #include "engine/kernel_rows_x86.h"
 
-#define VORN_AVX2 __attribute__((target("avx2")))
 // For the per-pixel helpers of the row loops: a call per pixel costs more
 // than the pixel.
 #define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
@@ -91,14 +90,7 @@ VORN_AVX2 void StoreFourPixels(__m256i first, __m256i second, __m128 reciprocals
   const __m256 spread = _mm256_castps128_ps256(reciprocals);
   const __m256i q01 = Quotients(first, _mm256_permutevar8x32_ps(spread, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)));
   const __m256i q23 = Quotients(second, _mm256_permutevar8x32_ps(spread, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3)));
-  const __m256i words = _mm256_packs_epi32(q01, q23);  // lanes: pixels 0, 2 | 1, 3
-  const __m256i bytes = _mm256_packus_epi16(words, words);
-  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
-  const __m128i packed = _mm_shuffle_epi8(_mm256_castsi256_si128(ordered),
-                                          _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-  const std::int32_t last = _mm_extract_epi32(packed, 2);
-  std::memcpy(out + 8, &last, 4);
+  x86::StoreFourPixelValues(q01, q23, out);
 }
 
 // Lists of at most two taps (enlarging with a short kernel): the two

@@ -1,6 +1,6 @@
-// Pieces shared by the SSE4.1 and AVX2 kernel row loops: 128-bit helpers
-// compiled for SSE4.1, which AVX2 functions may call and inline. Only for
-// kernel_rows_*.cpp; callers must have checked the processor first.
+// Pieces shared by the SSE4.1 and AVX2 row loops of the resamplers: helpers
+// compiled for SSE4.1 or AVX2, which AVX2 functions may call and inline.
+// Callers must have checked the processor first.
 #pragma once
 
 #include <immintrin.h>
@@ -13,6 +13,7 @@
 #include "engine/kernel_axis.h"
 
 #define VORN_SSE41 __attribute__((target("sse4.1")))
+#define VORN_AVX2 __attribute__((target("avx2")))
 
 namespace vorn::x86 {
 
@@ -54,6 +55,20 @@ VORN_SSE41 inline void StorePixel(__m128i totals, int i, const KernelAxis& axis,
   // The fourth byte lands on the next pixel, which is written after this
   // one; the last pixel must not spill past its row.
   std::memcpy(pixel, &packed, i + 1 < axis.count ? 4 : 3);
+}
+
+// Stores four 3-byte pixels from 32-bit channel values in 0..255 (values
+// outside saturate): pixels 0 and 1 in `first`, 2 and 3 in `second`, blue,
+// green, red and a spare per 128-bit half. Exactly 12 bytes are written.
+VORN_AVX2 inline void StoreFourPixelValues(__m256i first, __m256i second, std::uint8_t* out) {
+  const __m256i words = _mm256_packs_epi32(first, second);  // halves: pixels 0, 2 | 1, 3
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+  const __m128i packed = _mm_shuffle_epi8(_mm256_castsi256_si128(ordered),
+                                          _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  const std::int32_t last = _mm_extract_epi32(packed, 2);
+  std::memcpy(out + 8, &last, 4);
 }
 
 // Two rows of a vertical list with their weights packed for multiply-add
