@@ -94,12 +94,12 @@ int ThreadsForRows(int rows, long long bytesPerRow) {
   return static_cast<int>(std::min<long long>({EngineThreads(), useful, std::max(rows, 1)}));
 }
 
-void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished) {
+void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread) {
   if (rows <= 0) return;
   threads = std::clamp(threads, 1, rows);
   // Several bands per thread even out rows of unequal cost; one row per band
   // on a single thread keeps progress as fine as the plain loops'.
-  const int bandRows = threads == 1 ? 1 : std::max(1, rows / (threads * 16));
+  const int bandRows = threads == 1 ? 1 : std::max(1, rows / (threads * std::max(bandsPerThread, 1)));
   BandQueue queue(rows, bandRows, work);
   {
     Helpers helpers(queue);

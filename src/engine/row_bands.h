@@ -21,6 +21,9 @@ using RowsFinished = std::function<void(int finished)>;
 // saves.
 int ThreadsForRows(int rows, long long bytesPerRow);
 
-void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished);
+// With several threads, each gets about `bandsPerThread` bands: more even
+// out rows of unequal cost, fewer suit work whose bands each start by
+// forming rows that the band before also formed.
+void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread = 16);
 
 }  // namespace vorn

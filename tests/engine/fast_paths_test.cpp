@@ -12,6 +12,7 @@
 #include "engine/engine_threads.h"
 #include "engine/kernel_arithmetic.h"
 #include "engine/kernel_axis.h"
+#include "engine/kernel_intermediate_rows.h"
 #include "engine/kernel_rows.h"
 #include "engine/reference_paths.h"
 #include "engine/resample_paths.h"
@@ -333,6 +334,32 @@ TEST(KernelAxis, RisingListsWithGapsBecomeRunsOfTheSameWeights) {
     }
   }
   EXPECT_TRUE(sawGap) << "no case dropped a zero weight inside a list";
+}
+
+// Each destination row pins the rows of its list; a row is formed only
+// when not held, and the slot given up is never one the list still reads,
+// also where mirrored lists at the edges run backwards.
+TEST(IntermediateRows, FormsEachHeldRowOnceAndNeverDropsARowInUse) {
+  const std::vector<std::vector<int>> lists = {{2, 1, 0, 0, 1}, {0, 1, 2, 3}, {2, 3, 4}, {3, 4, 5, 6},
+                                               {6, 5, 4, 4, 5}, {0, 1},       {5, 6}};
+  IntermediateRows held(5, 4);  // one more slot than the longest list's rows
+  std::vector<int> formed;
+  const auto form = [&](int row, std::uint8_t* bytes) {
+    formed.push_back(row);
+    std::fill_n(bytes, 4, static_cast<std::uint8_t>(row));
+  };
+  for (const std::vector<int>& list : lists) {
+    held.NextList();
+    std::vector<const std::uint8_t*> rows;
+    for (int row : list) rows.push_back(held.Get(row, form));
+    for (size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(rows[i][0], list[i]) << "a row of the list was given up while still in use";
+      ASSERT_EQ(rows[i][3], list[i]);
+    }
+  }
+  // Rows 0-2 for the first list, 3 and 4 as the lists move down, 5 and 6
+  // (dropping 0 and 1), 0 and 1 again when the list jumps back up.
+  EXPECT_EQ(formed, (std::vector<int>{2, 1, 0, 3, 4, 5, 6, 0, 1}));
 }
 
 // Rows are read in place up to where the vector loops would pass their
