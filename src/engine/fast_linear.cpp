@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/kernel_axis.h"
 #include "engine/kernel_colour_across.h"
+#include "engine/kernel_fused_passes.h"
 #include "engine/kernel_rows.h"
 #include "engine/kernel_rows_x86.h"
 #include "engine/linear_setup.h"
@@ -95,34 +97,69 @@ void InterpolateRow(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan
 
 // An average is a kernel list of weight 1 per pixel: the kernel loops'
 // truncated total / weight total is the average's integer quotient.
-KernelAxis AveragingAxis(const LinearColumns& t, int sw) {
+// range(i) gives destination index i's first and last source index.
+template <class Range>
+KernelAxis AveragingAxis(int count, int sourceLength, const Range& range) {
   ContributorLists lists;
-  for (size_t j = 0; j < t.q.size(); ++j) {
+  for (int i = 0; i < count; ++i) {
     lists.first.push_back(static_cast<int>(lists.pairs.size()));
-    for (int x = t.q[j]; x <= t.r[j]; ++x) lists.pairs.push_back({x, 1});
+    const auto [first, last] = range(i);
+    for (int x = first; x <= last; ++x) lists.pairs.push_back({x, 1});
   }
   lists.first.push_back(static_cast<int>(lists.pairs.size()));
-  return PrepareKernelAxis(lists, sw);
+  return PrepareKernelAxis(lists, sourceLength);
 }
 
-// The source rows of one row across: 3-byte pixels through the kernel row
-// loops with their tail handling, single bytes through the plain loop.
+// One source row across, interpolated (enlarging) or averaged. Averages
+// of 3-byte pixels go through the kernel row loops with their tail
+// handling, single bytes through the plain loop. Set up once per pass and
+// shared by the threads.
 template <int kChannels>
-class AverageAcross {
+class RowAcross {
  public:
-  AverageAcross(const KernelAxis& axis, int sw) : axis_(axis), colour_(axis, sw) {}
-  size_t ScratchBytes() const { return kChannels == 3 ? colour_.ScratchBytes() : 0; }
+  RowAcross(const LinearColumns& columns, int sw, double dx)
+      : interpolate_(dx > 1.0),
+        sw_(sw),
+        plan_(PlanColumns(columns, sw, kChannels)),
+        averaging_(interpolate_ ? KernelAxis{}
+                                : AveragingAxis(static_cast<int>(columns.q.size()), sw,
+                                                [&](int j) {
+                                                  return std::pair{columns.q[size_t(j)], columns.r[size_t(j)]};
+                                                })),
+        colour_(averaging_, sw) {}
+
+  size_t ScratchBytes() const { return kChannels == 3 && !interpolate_ ? colour_.ScratchBytes() : 0; }
+
   void Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, const KernelRowKernels& kernels) const {
-    if constexpr (kChannels == 3) {
+    if (interpolate_) {
+      InterpolateRow<kChannels>(src, out, plan_, sw_);
+    } else if constexpr (kChannels == 3) {
       colour_.Run(src, scratch, out, kernels);
     } else {
-      kernels.horizontal1(src, out, axis_);
+      kernels.horizontal1(src, out, averaging_);
     }
   }
 
+  // Work of one row, in bytes, for sharing rows among threads.
+  long long Cost(int dw) const {
+    return interpolate_ ? static_cast<long long>(kChannels) * dw : static_cast<long long>(kChannels) * (sw_ + dw);
+  }
+
  private:
-  const KernelAxis& axis_;
+  bool interpolate_;
+  int sw_;
+  ColumnPlan plan_;
+  KernelAxis averaging_;
   ColourAcross colour_;
+};
+
+// The rows of fast linear as the fused passes take them.
+template <int kChannelCount>
+struct AveragedDownRows {
+  static constexpr int kChannels = kChannelCount;
+  using Across = RowAcross<kChannelCount>;
+  static constexpr bool kWritesDirectly = true;
+  static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
 };
 
 VORN_VECTOR_CLONES
@@ -151,28 +188,30 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
   const double dx = ratios->dx, dy = ratios->dy;
   const double step = ProgressStep(static_cast<long double>(sh) + dh);
   const int bytes = kChannels * dw;
-  TIEWorkBitmap work(dw, sh, 8 * kChannels);
   const KernelRowKernels& kernels = KernelRowsFor(ActiveSimdLevel());
+  const RowAcross<kChannels> across(BuildLinearColumns(sw, dw, dx), sw, dx);
+  if (dy <= 1.0) {
+    // Averaging down: both passes row by row where the averages are short.
+    const KernelAxis down = AveragingAxis(dh, sh, [&](int j) {
+      const AveragedRows rows = AveragedRowsFor(j, dy, sh, dh);
+      return std::pair{rows.first, rows.last};
+    });
+    if (down.longest <= kLongestFusedList) {
+      const FusedProgress fused{progress, sender, sh + dh, [&](int k) { return ProgressValue(k, step); }};
+      RunFusedPasses<AveragedDownRows<kChannels>>(source, dest, across, across.Cost(dw), down, kernels, fused);
+      return;
+    }
+  }
+  TIEWorkBitmap work(dw, sh, 8 * kChannels);
   {
-    const LinearColumns columns = BuildLinearColumns(sw, dw, dx);
-    const ColumnPlan plan = PlanColumns(columns, sw, kChannels);
-    const KernelAxis averaging = dx > 1.0 ? KernelAxis{} : AveragingAxis(columns, sw);
-    const AverageAcross<kChannels> average(averaging, sw);
     RowAccessScope readOnly(source, ieRowRead);
     RowAccess rows(source);
-    const long long cost = dx > 1.0 ? bytes : static_cast<long long>(kChannels) * (sw + dw);
     ProgressSequence sequence(progress, sender);
     RunRowBands(
-        sh, rows.Shareable() ? ThreadsForRows(sh, cost) : 1,
+        sh, rows.Shareable() ? ThreadsForRows(sh, across.Cost(dw)) : 1,
         [&](int first, int end) {
-          std::vector<std::uint8_t> scratch(dx > 1.0 ? 0 : average.ScratchBytes());
-          for (int g = first; g < end; ++g) {
-            if (dx > 1.0) {
-              InterpolateRow<kChannels>(rows.Row(g), work.Row(g), plan, sw);
-            } else {
-              average.Run(rows.Row(g), scratch.data(), work.Row(g), kernels);
-            }
-          }
+          std::vector<std::uint8_t> scratch(across.ScratchBytes());
+          for (int g = first; g < end; ++g) across.Run(rows.Row(g), scratch.data(), work.Row(g), kernels);
         },
         [&](int finished) { sequence.ReportUpTo(finished, [&](int g) { return ProgressValue(g, step); }); });
   }

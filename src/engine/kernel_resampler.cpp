@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/kernel_colour_across.h"
-#include "engine/kernel_intermediate_rows.h"
+#include "engine/kernel_fused_passes.h"
 #include "engine/kernel_pixel_formats.h"
 #include "engine/kernel_rows.h"
-#include "engine/per_thread.h"
 #include "engine/progress_sequence.h"
 #include "engine/resample_paths.h"
 #include "engine/row_access.h"
@@ -28,6 +27,7 @@ namespace {
 // per thread, ScratchBytes() long and zero-filled.
 struct ColourRows {
   using Pixels = ColourPixels;
+  static constexpr int kChannels = Pixels::kChannels;
   class Across : public ColourAcross {
    public:
     Across(const KernelAxis& axis, int sw, int) : ColourAcross(axis, sw) {}
@@ -38,6 +38,7 @@ struct ColourRows {
 
 struct OneBitRows {
   using Pixels = OneBitPixels;
+  static constexpr int kChannels = Pixels::kChannels;
   class Across {
    public:
     Across(const KernelAxis& axis, int sw, int dw) : axis_(axis), sw_(sw), dw_(dw) {}
@@ -59,6 +60,7 @@ struct OneBitRows {
 
 struct ByteRows {
   using Pixels = BytePixels;
+  static constexpr int kChannels = Pixels::kChannels;
   class Across {
    public:
     Across(const KernelAxis& axis, int sw, int) : axis_(axis), sw_(sw) {}
@@ -186,80 +188,15 @@ void DirectPass(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   dest.Flush();
 }
 
-// Lists this long or shorter run both passes row by row with the
-// intermediate rows held per thread; longer ones (strong shrinking) form
-// the whole intermediate image first, so that no row is formed twice.
-constexpr int kLongestFusedList = 64;
-// Each band starts by forming the rows its first list shares with the band
-// before: few, long bands keep that overlap small.
-constexpr int kFusedBandsPerThread = 4;
-
-// Both passes at once: each destination row forms the intermediate rows of
-// its list that its thread does not hold yet, then combines them down. No
-// intermediate image; the progress values are both passes', paced by the
-// rows done.
+// Both passes at once where the vertical lists are short (see
+// RunFusedPasses), with the kernel's progress values.
 template <class Rows>
 void FusedPasses(Pass& p, const KernelAxis& across, const KernelAxis& down) {
-  const int sw = p.source.Width(), sh = p.source.Height(), dw = p.dest.Width(), dh = p.dest.Height();
-  const int bytes = dw * Rows::Pixels::kChannels;
-  RowAccessScope readOnly(p.source, ieRowRead);
-  RowAccessScope writeOnly(p.dest, ieRowWrite);
-  RowAccess source(p.source), dest(p.dest);
-  const long long acrossCost = static_cast<long long>(across.count) * across.taps * Rows::Pixels::kChannels;
-  const long long rowCost = static_cast<long long>(bytes) * down.taps + acrossCost * (sh / dh + 1);
-  const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, rowCost) : 1;
+  const int sw = p.source.Width(), sh = p.source.Height(), dw = p.dest.Width();
   const typename Rows::Across acrossRows(across, sw, dw);
-  struct Scratch {
-    IntermediateRows held;
-    std::vector<std::uint8_t> across;
-    std::vector<const std::uint8_t*> rows;
-    std::vector<std::int16_t> weights;
-    std::vector<std::uint8_t> grey;
-  };
-  PerThread<Scratch> scratch([&] {
-    return std::make_unique<Scratch>(Scratch{IntermediateRows(down.longest + 1, static_cast<size_t>(bytes)),
-                                             std::vector<std::uint8_t>(acrossRows.ScratchBytes()),
-                                             {},
-                                             {},
-                                             std::vector<std::uint8_t>(Rows::kWritesDirectly ? 0 : size_t(dw))});
-  });
-  ProgressSequence sequence(p.progress, p.sender);
-  RunRowBands(
-      dh, threads,
-      [&](int first, int end) {
-        Scratch& s = scratch.Mine();
-        const auto form = [&](int row, std::uint8_t* out) {
-          acrossRows.Run(source.Row(row), s.across.data(), out, p.kernels);
-        };
-        for (int y = first; y < end; ++y) {
-          const size_t base = static_cast<size_t>(y) * static_cast<size_t>(down.taps);
-          // Rows of weight 0 (gaps of a run) add nothing: they are not formed.
-          s.held.NextList();
-          s.rows.clear();
-          s.weights.clear();
-          for (size_t t = base; t < base + static_cast<size_t>(down.length[static_cast<size_t>(y)]); ++t) {
-            if (down.weight[t] == 0) continue;
-            s.rows.push_back(s.held.Get(down.index[t], form));
-            s.weights.push_back(down.weight[t]);
-          }
-          std::uint8_t* out = dest.Row(y);
-          std::uint8_t* target = Rows::kWritesDirectly ? out : s.grey.data();
-          if (s.rows.size() == 1) {
-            std::memcpy(target, s.rows[0], static_cast<size_t>(bytes));  // w x v / w is v
-          } else {
-            p.kernels.vertical(s.rows.data(), s.weights.data(), static_cast<int>(s.rows.size()),
-                               down.weightTotal[static_cast<size_t>(y)], down.reciprocal[static_cast<size_t>(y)],
-                               target, bytes);
-          }
-          if (!Rows::kWritesDirectly) Rows::Spread(s.grey.data(), out, dw);
-        }
-      },
-      [&](int finished) {
-        const int units = static_cast<int>(static_cast<long long>(finished) * (sh + dw) / dh);
-        sequence.ReportUpTo(units, [&](int k) { return ProgressValue(k + 1, p.step); });
-      },
-      kFusedBandsPerThread);
-  dest.Flush();
+  const long long acrossCost = static_cast<long long>(across.count) * across.taps * Rows::kChannels;
+  const FusedProgress progress{p.progress, p.sender, sh + dw, [&](int k) { return ProgressValue(k + 1, p.step); }};
+  RunFusedPasses<Rows>(p.source, p.dest, acrossRows, acrossCost, down, p.kernels, progress);
 }
 
 template <class Rows>
