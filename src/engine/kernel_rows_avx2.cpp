@@ -100,13 +100,25 @@ VORN_AVX2 inline __m128i TwoTapSamples(const std::uint8_t* pixels, const std::in
   return _mm_unpacklo_epi8(LoadPixel(pixels, index[0]), LoadPixel(pixels, index[1]));
 }
 
+// Destination pixels i and i + 1. Where both read a run, each takes one
+// 8-byte load and the pair shares one shuffle.
 VORN_AVX2 inline __m256i TwoTapTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i) {
   const size_t taps = static_cast<size_t>(axis.taps);
-  const std::int32_t* index = axis.index.data() + taps * static_cast<size_t>(i);
-  const int first = static_cast<int>(axis.weightPair[taps / 2 * static_cast<size_t>(i)]);
-  const int second = static_cast<int>(axis.weightPair[taps / 2 * static_cast<size_t>(i + 1)]);
-  const __m128i both = _mm_unpacklo_epi64(TwoTapSamples(pixels, index), TwoTapSamples(pixels, index + taps));
-  const __m256i weights = _mm256_setr_epi32(first, first, first, first, second, second, second, second);
+  const std::uint32_t* lanes = axis.laneWeights.data() + 2 * taps * static_cast<size_t>(i);
+  const __m256i weights =
+      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 2 * taps)), 1);
+  const int first = axis.run[static_cast<size_t>(i)], second = axis.run[static_cast<size_t>(i) + 1];
+  __m128i both;
+  if (first >= 0 && second >= 0) {
+    const __m128i order = _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1);
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + 3 * first));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + 3 * second));
+    both = _mm_shuffle_epi8(_mm_unpacklo_epi64(a, b), order);
+  } else {
+    const std::int32_t* index = axis.index.data() + taps * static_cast<size_t>(i);
+    both = _mm_unpacklo_epi64(TwoTapSamples(pixels, index), TwoTapSamples(pixels, index + taps));
+  }
   return _mm256_madd_epi16(_mm256_cvtepu8_epi16(both), weights);
 }
 
