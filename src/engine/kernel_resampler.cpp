@@ -1,8 +1,10 @@
-// The kernel resampler as it runs: lists prepared once per axis, the
-// vertical pass walked row by row (each destination row reads the
-// intermediate rows of its list), vector loops chosen for the processor,
-// and rows split over the engine's threads. Same bytes and the same
-// progress values as the plain loops.
+// The kernel resampler as it runs: lists prepared once per axis. Where
+// every destination row reads one source row, rows go straight across into
+// the destination; where the vertical lists are short, both passes run row
+// by row with the intermediate rows held per thread; otherwise the whole
+// intermediate image is formed first and walked row by row. Vector loops
+// chosen for the processor, rows split over the engine's threads, and the
+// same bytes and progress values as the plain loops.
 #include <algorithm>
 #include <cstring>
 #include <memory>
