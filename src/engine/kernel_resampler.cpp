@@ -7,9 +7,13 @@
 // same bytes and progress values as the plain loops.
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "engine/engine_threads.h"
 #include "engine/kernel_colour_across.h"
 #include "engine/kernel_fused_passes.h"
 #include "engine/kernel_pixel_formats.h"
@@ -201,6 +205,30 @@ void FusedPasses(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   RunFusedPasses<Rows>(p.source, p.dest, acrossRows, acrossCost, down, p.kernels, progress);
 }
 
+// Destination lengths (width + height) from which the two axes are worth
+// preparing on two threads: weights come from trigonometry and rounding
+// in extended precision, which shows next to a quick resample.
+constexpr long long kAxesWorthAThread = 2000;
+
+// The horizontal and vertical axes; the vertical one on a second thread
+// when there are threads to spare and enough lists to make it pay.
+std::pair<KernelAxis, KernelAxis> PrepareAxes(int sw, int sh, int dw, int dh, const KernelFilter& kernel) {
+  const auto prepare = [&kernel](int source, int dest) {
+    return PrepareKernelAxis(BuildContributors(source, dest, kernel), source);
+  };
+  if (EngineThreads() > 1 && static_cast<long long>(dw) + dh >= kAxesWorthAThread) {
+    try {
+      std::future<KernelAxis> down = std::async(std::launch::async, prepare, sh, dh);
+      KernelAxis across = prepare(sw, dw);
+      return {std::move(across), down.get()};
+    } catch (const std::system_error&) {
+      // No thread to be had: prepare both here.
+    }
+  }
+  KernelAxis across = prepare(sw, dw);
+  return {std::move(across), prepare(sh, dh)};
+}
+
 template <class Rows>
 void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter, const TIEProgressEvent& progress,
                         void* sender) {
@@ -211,9 +239,7 @@ void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filt
     FillWithOnlyPixel<typename Rows::Pixels>(source, dest);
     return;
   }
-  const KernelFilter& kernel = KernelFilterFor(filter);
-  const KernelAxis across = PrepareKernelAxis(BuildContributors(sw, dw, kernel), sw);
-  const KernelAxis down = PrepareKernelAxis(BuildContributors(sh, dh, kernel), sh);
+  const auto [across, down] = PrepareAxes(sw, sh, dw, dh, KernelFilterFor(filter));
   TIEWorkBitmap work;
   Pass pass{source,
             dest,

@@ -28,11 +28,12 @@ struct Resize {
 };
 
 // Odd sizes, both directions, extremes: a shrink far enough that weights
-// round to 0, a 1-pixel side, rows narrower than one vector, and an
-// enlargement where the nearest filter's lists all hold one pixel.
+// round to 0, a 1-pixel side, rows narrower than one vector, an
+// enlargement where the nearest filter's lists all hold one pixel, and
+// destination sides long enough for the axes to be prepared on two threads.
 constexpr Resize kResizes[] = {
     {37, 23, 91, 51}, {91, 51, 37, 23}, {33, 47, 33, 47},   {1, 9, 5, 17},    {61, 3, 7, 40},  {301, 5, 3, 2},
-    {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203}, {20, 15, 40, 30}, {2403, 7, 6, 3},
+    {5, 301, 2, 3},   {19, 1, 57, 1},   {117, 89, 45, 203}, {20, 15, 40, 30}, {2403, 7, 6, 3}, {1500, 3, 2001, 2},
 };
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
