@@ -5,7 +5,9 @@
 namespace vorn {
 
 ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
-    : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), sourceWidth_(sourceWidth) {}
+    : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), sourceWidth_(sourceWidth) {
+  if (axis.singleTaps) gather_.emplace(axis, sourceWidth);
+}
 
 size_t ColourAcross::TailPixels() const { return static_cast<size_t>(sourceWidth_ - split_.tailFirst); }
 
@@ -14,7 +16,7 @@ size_t ColourAcross::ScratchBytes() const { return 3 * TailPixels() + static_cas
 void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out,
                        const KernelRowKernels& kernels) const {
   if (axis_.singleTaps) {
-    CopySingleTaps<3>(src, out, axis_, sourceWidth_);
+    gather_->Run(src, out);
     return;
   }
   kernels.horizontal3(src, out, split_.head);

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/kernel_axis.h"
 #include "engine/kernel_rows.h"
+#include "engine/pixel_gather.h"
 
 namespace vorn {
 
@@ -27,6 +29,7 @@ class ColourAcross {
   const KernelAxis& axis_;
   RowEndSplit split_;
   int sourceWidth_;
+  std::optional<PixelGather> gather_;  // where every list reads one pixel
 };
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "engine/kernel_axis.h"
 #include "engine/kernel_intermediate_rows.h"
 #include "engine/kernel_rows.h"
+#include "engine/pixel_gather.h"
 #include "engine/reference_paths.h"
 #include "engine/resample_paths.h"
 #include "resampler_fixtures.h"
@@ -361,6 +362,43 @@ TEST(IntermediateRows, FormsEachHeldRowOnceAndNeverDropsARowInUse) {
   // Rows 0-2 for the first list, 3 and 4 as the lists move down, 5 and 6
   // (dropping 0 and 1), 0 and 1 again when the list jumps back up.
   EXPECT_EQ(formed, (std::vector<int>{2, 1, 0, 3, 4, 5, 6, 0, 1}));
+}
+
+// Nearest enlarging and same-size rows move four pixels per shuffle where
+// they lie close together; everything else pixel by pixel. Indices that
+// jump about, repeat, run backwards or reach the row's last pixel must all
+// come out as plain copies would make them, at every level.
+TEST(PixelGather, CopiesEveryPixelFromItsIndex) {
+  std::mt19937 random(11);
+  for (const int sourceWidth : {1, 5, 6, 17, 301}) {
+    for (const int count : {1, 4, 5, 6, 7, 9, 64, 333}) {
+      KernelAxis axis;
+      axis.count = count;
+      axis.taps = 4;
+      axis.singleTaps = true;
+      axis.index.assign(static_cast<size_t>(count) * 4, 0);
+      std::uniform_int_distribution<int> near(0, 2), anywhere(0, sourceWidth - 1);
+      int at = 0;
+      for (int i = 0; i < count; ++i) {
+        at = i % 7 == 3 ? anywhere(random) : std::min(sourceWidth - 1, at + near(random));
+        axis.index[static_cast<size_t>(i) * 4] = at;
+      }
+      std::vector<std::uint8_t> row(3 * static_cast<size_t>(sourceWidth));
+      for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
+      std::vector<std::uint8_t> expected(3 * static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) {
+        std::copy_n(row.begin() + 3 * axis.index[static_cast<size_t>(i) * 4], 3, expected.begin() + 3 * i);
+      }
+      const PixelGather gather(axis, sourceWidth);
+      for (const SimdLevel level : Levels()) {
+        SetSimdLevelCap(level);
+        std::vector<std::uint8_t> out(3 * static_cast<size_t>(count));
+        gather.Run(row.data(), out.data());
+        EXPECT_EQ(out, expected) << sourceWidth << " wide, " << count << " pixels, level " << int(level);
+      }
+      SetSimdLevelCap(SimdLevel::Avx2);
+    }
+  }
 }
 
 // Rows are read in place up to where the vector loops would pass their

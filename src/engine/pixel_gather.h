@@ -1,0 +1,34 @@
+// Rows across when every destination pixel is one source pixel (3 bytes):
+// four destination pixels whose source pixels lie within 16 bytes of the
+// row are moved by one load, one shuffle and one store. The shuffles are
+// worked out once per axis; any thread may share the object.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/kernel_axis.h"
+
+namespace vorn {
+
+class PixelGather {
+ public:
+  // `axis` must have axis.singleTaps set and outlive the object.
+  PixelGather(const KernelAxis& axis, int sourceWidth);
+
+  // Source row `src` (sourceWidth pixels) to axis.count pixels at `out`.
+  void Run(const std::uint8_t* src, std::uint8_t* out) const;
+
+ private:
+  void RunShuffled(const std::uint8_t* src, std::uint8_t* out) const;
+
+  const KernelAxis& axis_;
+  int sourceWidth_;
+  // Per group of four destination pixels: the byte offset of the 16 bytes
+  // it reads, or -1 where its pixels lie further apart or near the row's
+  // end; and the 16 shuffle indices that pick its 12 bytes.
+  std::vector<std::int32_t> window_;
+  std::vector<std::uint8_t> order_;
+};
+
+}  // namespace vorn
