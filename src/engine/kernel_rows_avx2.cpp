@@ -76,21 +76,24 @@ VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const KernelAxi
   return run >= 0 ? RunTotals(pixels, run, lanes, taps) : GatherTotals(pixels, axis.index.data() + base, lanes, taps);
 }
 
-// Whether destination pixels [i, i + 4) all resolve through the float
-// reciprocal.
-VORN_AVX2 inline bool FourReciprocals(const KernelAxis& axis, int i, __m128* reciprocals) {
-  *reciprocals = _mm_loadu_ps(axis.reciprocal.data() + i);
-  return _mm_movemask_ps(_mm_cmpeq_ps(*reciprocals, _mm_setzero_ps())) == 0;
-}
-
-// Resolves four pixels at once (totals of pixels 0 and 1, then of 2 and
-// 3, blue, green, red and a spare per lane) and stores their 12 bytes.
-// Same arithmetic as StorePixel, so the same bytes.
-VORN_AVX2 void StoreFourPixels(__m256i first, __m256i second, __m128 reciprocals, std::uint8_t* out) {
+// Resolves destination pixels [i, i + 4) (totals of pixels i and i + 1,
+// then of i + 2 and i + 3, blue, green, red and a spare per lane) and
+// stores their 12 bytes: at once where all four resolve through the
+// float reciprocal (the same arithmetic as StorePixel, so the same bytes),
+// else one by one.
+VORN_AVX2_INLINE void StoreFourPixels(__m256i first, __m256i second, int i, const KernelAxis& axis, std::uint8_t* out) {
+  const __m128 reciprocals = _mm_loadu_ps(axis.reciprocal.data() + i);
+  if (_mm_movemask_ps(_mm_cmpeq_ps(reciprocals, _mm_setzero_ps())) != 0) {
+    StorePixel(_mm256_castsi256_si128(first), i, axis, out);
+    StorePixel(_mm256_extracti128_si256(first, 1), i + 1, axis, out);
+    StorePixel(_mm256_castsi256_si128(second), i + 2, axis, out);
+    StorePixel(_mm256_extracti128_si256(second, 1), i + 3, axis, out);
+    return;
+  }
   const __m256 spread = _mm256_castps128_ps256(reciprocals);
   const __m256i q01 = Quotients(first, _mm256_permutevar8x32_ps(spread, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1)));
   const __m256i q23 = Quotients(second, _mm256_permutevar8x32_ps(spread, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3)));
-  x86::StoreFourPixelValues(q01, q23, out);
+  x86::StoreFourPixelValues(q01, q23, out + 3 * i);
 }
 
 // Lists of at most two taps (enlarging with a short kernel): the two
@@ -124,16 +127,8 @@ VORN_AVX2 inline __m256i TwoTapTotals(const std::uint8_t* pixels, const KernelAx
 
 VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   int i = 0;
-  for (__m128 reciprocals; i + 4 <= axis.count; i += 4) {
-    const __m256i first = TwoTapTotals(pixels, axis, i), second = TwoTapTotals(pixels, axis, i + 2);
-    if (FourReciprocals(axis, i, &reciprocals)) {
-      StoreFourPixels(first, second, reciprocals, out + 3 * i);
-      continue;
-    }
-    StorePixel(_mm256_castsi256_si128(first), i, axis, out);
-    StorePixel(_mm256_extracti128_si256(first, 1), i + 1, axis, out);
-    StorePixel(_mm256_castsi256_si128(second), i + 2, axis, out);
-    StorePixel(_mm256_extracti128_si256(second, 1), i + 3, axis, out);
+  for (; i + 4 <= axis.count; i += 4) {
+    StoreFourPixels(TwoTapTotals(pixels, axis, i), TwoTapTotals(pixels, axis, i + 2), i, axis, out);
   }
   for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, axis.taps), i, axis, out);
 }
@@ -143,17 +138,10 @@ template <int kTaps>
 VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const int taps = kTaps > 0 ? kTaps : axis.taps;
   int i = 0;
-  for (__m128 reciprocals; i + 4 <= axis.count; i += 4) {
+  for (; i + 4 <= axis.count; i += 4) {
     const __m128i t0 = PixelTotals(pixels, axis, i, taps), t1 = PixelTotals(pixels, axis, i + 1, taps);
     const __m128i t2 = PixelTotals(pixels, axis, i + 2, taps), t3 = PixelTotals(pixels, axis, i + 3, taps);
-    if (FourReciprocals(axis, i, &reciprocals)) {
-      StoreFourPixels(_mm256_setr_m128i(t0, t1), _mm256_setr_m128i(t2, t3), reciprocals, out + 3 * i);
-      continue;
-    }
-    StorePixel(t0, i, axis, out);
-    StorePixel(t1, i + 1, axis, out);
-    StorePixel(t2, i + 2, axis, out);
-    StorePixel(t3, i + 3, axis, out);
+    StoreFourPixels(_mm256_setr_m128i(t0, t1), _mm256_setr_m128i(t2, t3), i, axis, out);
   }
   for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, taps), i, axis, out);
 }

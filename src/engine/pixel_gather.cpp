@@ -13,19 +13,18 @@ PixelGather::PixelGather(const KernelAxis& axis, int sourceWidth) : axis_(axis),
   const int groups = axis.count / 4;
   window_.assign(static_cast<size_t>(groups), -1);
   order_.assign(static_cast<size_t>(groups) * 16, 0x80);  // 0x80: shuffle in a zero
-  const auto source = [&](int i) { return axis.index[static_cast<size_t>(i) * static_cast<size_t>(axis.taps)]; };
   for (int g = 0; g < groups; ++g) {
-    int low = source(4 * g), high = low;
+    int low = SourceOf(4 * g), high = low;
     for (int m = 1; m < 4; ++m) {
-      low = std::min(low, source(4 * g + m));
-      high = std::max(high, source(4 * g + m));
+      low = std::min(low, SourceOf(4 * g + m));
+      high = std::max(high, SourceOf(4 * g + m));
     }
     if (3 * (high - low) + 3 > 16 || 3 * low + 16 > 3 * sourceWidth) continue;
     window_[static_cast<size_t>(g)] = 3 * low;
     for (int m = 0; m < 4; ++m) {
       for (int c = 0; c < 3; ++c) {
         order_[16 * static_cast<size_t>(g) + static_cast<size_t>(3 * m + c)] =
-            static_cast<std::uint8_t>(3 * (source(4 * g + m) - low) + c);
+            static_cast<std::uint8_t>(3 * (SourceOf(4 * g + m) - low) + c);
       }
     }
   }
@@ -37,10 +36,7 @@ __attribute__((target("sse4.1"))) void PixelGather::RunShuffled(const std::uint8
     const int i = 4 * g;
     const std::int32_t window = window_[static_cast<size_t>(g)];
     if (window < 0) {
-      for (int m = 0; m < 4; ++m) {
-        const size_t index = static_cast<size_t>(axis_.index[static_cast<size_t>(i + m) * size_t(axis_.taps)]);
-        std::memcpy(out + 3 * (i + m), src + 3 * index, 3);
-      }
+      CopyPixels(src, out, i, i + 4);
       continue;
     }
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + window));
@@ -63,10 +59,11 @@ void PixelGather::Run(const std::uint8_t* src, std::uint8_t* out) const {
     return;
   }
   RunShuffled(src, out);
-  for (int i = 4 * static_cast<int>(window_.size()); i < axis_.count; ++i) {
-    const size_t index = static_cast<size_t>(axis_.index[static_cast<size_t>(i) * size_t(axis_.taps)]);
-    std::memcpy(out + 3 * i, src + 3 * index, 3);
-  }
+  CopyPixels(src, out, 4 * static_cast<int>(window_.size()), axis_.count);
+}
+
+void PixelGather::CopyPixels(const std::uint8_t* src, std::uint8_t* out, int first, int end) const {
+  for (int i = first; i < end; ++i) std::memcpy(out + 3 * i, src + 3 * static_cast<size_t>(SourceOf(i)), 3);
 }
 
 }  // namespace vorn

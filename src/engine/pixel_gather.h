@@ -21,6 +21,10 @@ class PixelGather {
 
  private:
   void RunShuffled(const std::uint8_t* src, std::uint8_t* out) const;
+  // The one source pixel of destination pixel i.
+  int SourceOf(int i) const { return axis_.index[static_cast<size_t>(i) * static_cast<size_t>(axis_.taps)]; }
+  // Destination pixels [first, end) one at a time.
+  void CopyPixels(const std::uint8_t* src, std::uint8_t* out, int first, int end) const;
 
   const KernelAxis& axis_;
   int sourceWidth_;

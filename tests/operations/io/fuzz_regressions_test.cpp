@@ -52,15 +52,15 @@ constexpr TRegression kRegressions[] = {
     // A 1398-byte metafile whose header claims a largest record of 1.4 G
     // words; libwmf once allocated 2.8 GB for it before reading a record.
     {"wmf_largest_record_beyond_file.wmf", TOutcome::Aborts, "WMF scan failed"},
-    // A metafile with text: the first one read makes pango build its font
-    // caches, which the leak checker reports unless tests/lsan.supp names
-    // them; reading it again leaks nothing more.
     // text.wmf with one font's height 0 (the default height): libwmf once
     // scaled that font without bound and drew its text for minutes.
     {"wmf_font_without_height.wmf", TOutcome::Loads, ""},
     // Text that makes libwmf follow a null pointer: it draws in a child
     // process, so the load ends in an error instead of the program.
     {"wmf_text_crashes_libwmf.wmf", TOutcome::Aborts, "WMF drawing failed: the file crashed the renderer"},
+    // A metafile with text: the first one read makes pango build its font
+    // caches, which the leak checker reports unless tests/lsan.supp names
+    // them; reading it again leaks nothing more.
     {"emf_text_font_caches.emf", TOutcome::Loads, ""},
     // 12 x 12 and 33 x 33 pictures for which OpenJPEG reserves 2 and 4 GB
     // in single allocations it barely touches; they must still end in an
