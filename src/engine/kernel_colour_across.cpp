@@ -6,7 +6,11 @@ namespace vorn {
 
 ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
     : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), sourceWidth_(sourceWidth) {
-  if (axis.singleTaps) gather_.emplace(axis, sourceWidth);
+  if (axis.singleTaps) {
+    gather_.emplace(axis, sourceWidth);
+  } else if (TwoTapBlend::Fits(axis)) {
+    blend_.emplace(axis, sourceWidth);
+  }
 }
 
 size_t ColourAcross::TailPixels() const { return static_cast<size_t>(sourceWidth_ - split_.tailFirst); }
@@ -17,6 +21,10 @@ void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint
                        const KernelRowKernels& kernels) const {
   if (axis_.singleTaps) {
     gather_->Run(src, out);
+    return;
+  }
+  if (blend_ && ActiveSimdLevel() == SimdLevel::Avx2) {
+    blend_->Run(src, out);
     return;
   }
   kernels.horizontal3(src, out, split_.head);

@@ -11,6 +11,7 @@
 #include "engine/kernel_axis.h"
 #include "engine/kernel_rows.h"
 #include "engine/pixel_gather.h"
+#include "engine/two_tap_blend.h"
 
 namespace vorn {
 
@@ -30,6 +31,7 @@ class ColourAcross {
   RowEndSplit split_;
   int sourceWidth_;
   std::optional<PixelGather> gather_;  // where every list reads one pixel
+  std::optional<TwoTapBlend> blend_;   // where every list blends two
 };
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 // function, and only called when the processor has it.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -163,12 +164,38 @@ VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const 
   }
 }
 
+// Weights of 0 or more that total 256: no product or sum passes 255 x 256,
+// so 16-bit lanes hold the totals and the division is a shift.
+bool FitsSixteenBits(const std::int16_t* weights, int taps, int weightTotal) {
+  return weightTotal == 256 && std::all_of(weights, weights + taps, [](std::int16_t w) { return w >= 0; });
+}
+
+VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
+                                  std::uint8_t* out, int bytes) {
+  const __m256i zero = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 32 <= bytes; x += 32) {
+    __m256i low = zero, high = zero;
+    for (int t = 0; t < taps; ++t) {
+      const __m256i w = _mm256_set1_epi16(weights[t]);
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[t] + x));
+      low = _mm256_add_epi16(low, _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w));
+      high = _mm256_add_epi16(high, _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w));
+    }
+    const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
+  }
+  return x;
+}
+
 // 32 bytes per step. The unpacks and packs work inside 128-bit lanes, and
 // the packs undo the unpacks' order, so bytes come out where they went in.
 VORN_AVX2 void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
                         float reciprocal, std::uint8_t* out, int bytes) {
   int x = 0;
-  if (reciprocal != 0.0f) {
+  if (FitsSixteenBits(weights, taps, weightTotal)) {
+    x = VerticalSixteenBits(rows, weights, taps, out, bytes);
+  } else if (reciprocal != 0.0f) {
     const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
     const __m256 r = _mm256_set1_ps(reciprocal);
     const __m256i zero = _mm256_setzero_si256();
