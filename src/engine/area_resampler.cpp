@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/area_exact.h"
+#include "engine/area_integer.h"
 #include "engine/area_line_cache.h"
 #include "engine/area_plan.h"
 #include "engine/area_values.h"
@@ -168,7 +169,8 @@ void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEP
   RowAccess out(dest);
   const long long stepsPerRow = static_cast<long long>(plan.steps.size()) / plan.dh + 1;
   const long long cost = stepsPerRow * static_cast<long long>(plan.segments.size()) * 3 * 8;
-  RowBandWork work = ExactAreaRows(plan, bicubic, rows, out, factor);
+  RowBandWork work = IntegerAreaRows(plan, bicubic, rows, out, factor);
+  if (!work) work = ExactAreaRows(plan, bicubic, rows, out, factor);
   if (!work) work = ExtendedAreaRows(plan, bicubic, rows, out, factor);
   ProgressSequence sequence(progress, sender);
   RunRowBands(plan.dh, out.Shareable() ? ThreadsForRows(plan.dh, cost) : 1, work, [&](int finished) {

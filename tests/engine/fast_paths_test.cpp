@@ -210,12 +210,14 @@ TEST_P(FastPaths, FastLinearMatchesThePlainLoopsWithProgress) {
 
 // The area path's resizes: those of fast linear, whose ratios need the
 // extended-precision walk, then ratios made of halves, quarters and eighths
-// in every mode, which take the exact float or double rows.
+// in every mode, which take the 16-bit integer rows or, where sums could
+// pass 16 bits (shrinking 64 times both ways), the exact float rows; an odd
+// destination width leaves a column after the pairs.
 constexpr Resize kAreaResizes[] = {
-    {37, 23, 37, 51}, {37, 23, 91, 23}, {91, 51, 37, 23},   {33, 47, 33, 47}, {301, 5, 3, 2},
-    {5, 301, 2, 3},   {1, 9, 5, 17},    {117, 89, 45, 203}, {20, 20, 1, 2},   {40, 24, 10, 6},
-    {30, 20, 60, 40}, {12, 9, 48, 36},  {75, 50, 24, 16},   {25, 15, 40, 24}, {40, 10, 10, 20},
-    {10, 40, 20, 10}, {5, 5, 64, 64},   {3, 2, 48, 32},     {1, 1, 8, 4},     {2, 2, 1, 1},
+    {37, 23, 37, 51}, {37, 23, 91, 23},   {91, 51, 37, 23}, {33, 47, 33, 47}, {301, 5, 3, 2},   {5, 301, 2, 3},
+    {1, 9, 5, 17},    {117, 89, 45, 203}, {20, 20, 1, 2},   {40, 24, 10, 6},  {30, 20, 60, 40}, {12, 9, 48, 36},
+    {75, 50, 24, 16}, {25, 15, 40, 24},   {40, 10, 10, 20}, {10, 40, 20, 10}, {5, 5, 64, 64},   {3, 2, 48, 32},
+    {1, 1, 8, 4},     {2, 2, 1, 1},       {36, 20, 9, 5},   {256, 128, 4, 2},
 };
 
 TEST_P(FastPaths, AreaMatchesThePlainWalkWithProgress) {

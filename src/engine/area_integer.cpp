@@ -1,0 +1,144 @@
+#include "engine/area_integer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/area_exact_taps.h"
+#include "engine/area_exactness.h"
+#include "engine/area_integer_lines.h"
+#include "engine/area_line_cache.h"
+#include "engine/per_thread.h"
+
+namespace vorn {
+namespace {
+
+constexpr long double kLargestSum = 65535;
+
+// Weights of one axis scaled by 2^bits to whole numbers.
+struct IntegerAxis {
+  std::vector<IntegerTaps> taps;
+  int bits = 0;
+  long double largestTotal = 0;  // of one destination line's weights
+};
+
+// Empty when a weight is negative or is no short binary fraction.
+std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
+  IntegerAxis axis;
+  for (const Taps<double>& t : taps) {
+    for (const double w : t.weights) {
+      const int bits = FractionBits(w);
+      if (bits < 0 || w < 0) return std::nullopt;
+      axis.bits = std::max(axis.bits, bits);
+    }
+  }
+  for (const Taps<double>& t : taps) {
+    // Lines of weight 0 at either end (segments of no width) are left out.
+    const auto nonzero = [](double w) { return w != 0.0; };
+    const auto begin = std::find_if(t.weights.begin(), t.weights.end(), nonzero);
+    const auto end = std::find_if(t.weights.rbegin(), t.weights.rend(), nonzero).base();
+    IntegerTaps& whole = axis.taps.emplace_back();
+    whole.first = t.first + static_cast<int>(begin - t.weights.begin());
+    long double total = 0;
+    for (auto w = begin; w < end; ++w) {
+      const long double scaled = std::ldexp(static_cast<long double>(*w), axis.bits);
+      if (scaled > kLargestSum) return std::nullopt;
+      whole.weights.push_back(static_cast<std::uint16_t>(scaled));
+      total += scaled;
+    }
+    if (whole.weights.empty()) whole = {t.first, {0}};
+    axis.largestTotal = std::max(axis.largestTotal, total);
+  }
+  return axis;
+}
+
+// The shift that stands for x factor after both axes' scaling, or empty
+// when the factor is no power of two or would have to shift left.
+std::optional<int> ShiftFor(double factor, int scaledBits) {
+  int exponent;
+  if (!(factor > 0) || std::frexp(factor, &exponent) != 0.5) return std::nullopt;
+  const int shift = scaledBits - (exponent - 1);
+  if (shift < 0 || shift > 15) return std::nullopt;
+  return shift;
+}
+
+class IntegerRows {
+ public:
+  IntegerRows(const AreaPlan& plan, IntegerAxis columns, IntegerAxis rows, int shift, RowAccess& source,
+              RowAccess& dest)
+      : plan_(plan),
+        columns_(columns.taps, plan.sw),
+        rows_(std::move(rows.taps)),
+        shift_(shift),
+        source_(source),
+        dest_(dest) {}
+
+  // Down first when shrinking down (fewer destination rows to sum
+  // across), across first when enlarging down (each source row summed
+  // across once and kept for the destination rows that read it).
+  void Form(int first, int end) {
+    Scratch& s = scratch_.Mine();
+    const size_t values = 3 * static_cast<size_t>(plan_.dw);
+    for (int y = first; y < end; ++y) {
+      const IntegerTaps& r = rows_[static_cast<size_t>(y)];
+      const size_t taps = r.weights.size();
+      if (acrossFirst_) {
+        s.lines.resize(taps);
+        for (size_t i = 0; i < taps; ++i) s.lines[i] = s.across.Get(r.first + static_cast<int>(i));
+        SumLinesDown(s.lines.data(), r.weights.data(), taps, shift_, dest_.Row(y), values);
+      } else {
+        s.rows.resize(taps);
+        for (size_t i = 0; i < taps; ++i) s.rows[i] = source_.Row(r.first + static_cast<int>(i));
+        SumRowsDown(s.rows.data(), r.weights.data(), taps, s.down.data(), 3 * static_cast<size_t>(plan_.sw));
+        columns_.SumAcross(s.down.data(), s.sums.data());
+        ShiftToBytes(s.sums.data(), shift_, dest_.Row(y), values);
+      }
+    }
+  }
+
+ private:
+  struct Scratch {
+    explicit Scratch(const IntegerRows& owner)
+        : down(3 * static_cast<size_t>(owner.plan_.sw) + IntegerColumns::kPadding, 0),
+          sums(3 * static_cast<size_t>(owner.plan_.dw) + IntegerColumns::kPadding),
+          across(3 * static_cast<size_t>(owner.plan_.dw) + IntegerColumns::kPadding,
+                 [this, &owner](int row, std::uint16_t* line) {
+                   const std::uint8_t* source = owner.source_.Row(row);
+                   const std::uint16_t one = 1;
+                   SumRowsDown(&source, &one, 1, down.data(), 3 * static_cast<size_t>(owner.plan_.sw));
+                   owner.columns_.SumAcross(down.data(), line);
+                 }) {}
+    std::vector<std::uint16_t> down, sums;
+    LineCache<std::uint16_t> across;
+    std::vector<const std::uint8_t*> rows;
+    std::vector<const std::uint16_t*> lines;
+  };
+
+  const AreaPlan& plan_;
+  IntegerColumns columns_;
+  std::vector<IntegerTaps> rows_;
+  int shift_;
+  RowAccess& source_;
+  RowAccess& dest_;
+  bool acrossFirst_ = plan_.dh > plan_.sh;
+  PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
+};
+
+}  // namespace
+
+RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
+  if (!AreaIsLinear(plan, bicubic) || AnalyseAreaExactness(plan, bicubic, factor).type == ExactType::None) return {};
+  const bool across = plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal;
+  const bool down = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;
+  std::optional<IntegerAxis> columns = ToIntegers(ColumnTaps<double>(plan, across));
+  std::optional<IntegerAxis> rows = ToIntegers(RowTaps<double>(plan, down));
+  if (!columns || !rows || 255 * columns->largestTotal * rows->largestTotal > kLargestSum) return {};
+  const std::optional<int> shift = ShiftFor(factor, columns->bits + rows->bits);
+  if (!shift) return {};
+  auto work = std::make_shared<IntegerRows>(plan, std::move(*columns), std::move(*rows), *shift, source, dest);
+  return [work](int first, int end) { work->Form(first, end); };
+}
+
+}  // namespace vorn

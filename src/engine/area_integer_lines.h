@@ -1,0 +1,59 @@
+// The loops of the integer area rows over whole lines of 16-bit sums.
+// Callers have checked that no sum passes 65535, so the 16-bit lanes never
+// wrap and the order of the additions is free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorn {
+
+// Whole-number weights of consecutive source lines (rows or columns) for
+// one destination line.
+struct IntegerTaps {
+  int first = 0;
+  std::vector<std::uint16_t> weights;
+};
+
+// line = the sum of weights[r] x rows[r], over count bytes.
+void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps, std::uint16_t* line,
+                 size_t count);
+
+// out = the low byte of (the sum of weights[r] x lines[r]) >> shift, over
+// count values.
+void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
+                  std::uint8_t* out, size_t count);
+
+// out = the low byte of line >> shift, over count values.
+void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count);
+
+// Column taps of equal count (padded with zero weights, shifted left at the
+// right edge), so the loop across has one shape for every column.
+class IntegerColumns {
+ public:
+  IntegerColumns(const std::vector<IntegerTaps>& taps, int sourceWidth);
+
+  // Values a line across must hold past its last pixel's three, and that
+  // `out` must have room for past its last destination pixel's: the loop
+  // moves eight values at a time.
+  static constexpr size_t kPadding = 5;
+
+  // out[3d + c] = the sum of column d's weights x line[3 x its pixels + c].
+  void SumAcross(const std::uint16_t* line, std::uint16_t* out) const;
+
+ private:
+  // Columns [from, end) one at a time.
+  void SumAcrossFrom(size_t from, const std::uint16_t* line, std::uint16_t* out) const;
+  // Two columns per 256-bit vector; returns the columns done.
+  size_t SumAcrossInPairs(const std::uint16_t* line, std::uint16_t* out) const;
+
+  int count_ = 0;
+  std::vector<int> first_;
+  std::vector<std::uint16_t> weights_;  // count_ per destination column
+  // Columns 2k and 2k + 1 side by side: per tap, column 2k's weight in
+  // eight lanes, then column 2k + 1's.
+  std::vector<std::uint16_t> paired_;
+};
+
+}  // namespace vorn
