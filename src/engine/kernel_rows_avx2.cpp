@@ -134,12 +134,18 @@ VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out,
   for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, axis.taps), i, axis, out);
 }
 
+constexpr int kPrefetchAhead = 2048;
+
 // kTaps is axis.taps, or 0 for any number of taps.
 template <int kTaps>
 VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const int taps = kTaps > 0 ? kTaps : axis.taps;
   int i = 0;
   for (; i + 4 <= axis.count; i += 4) {
+    // Shrinking reads source rows faster than the hardware fetches ahead
+    // across their pages; a prefetch never faults, past the row or not.
+    _mm_prefetch(reinterpret_cast<const char*>(pixels + 3 * axis.index[static_cast<size_t>(i) * taps]) + kPrefetchAhead,
+                 _MM_HINT_T0);
     const __m128i t0 = PixelTotals(pixels, axis, i, taps), t1 = PixelTotals(pixels, axis, i + 1, taps);
     const __m128i t2 = PixelTotals(pixels, axis, i + 2, taps), t3 = PixelTotals(pixels, axis, i + 3, taps);
     StoreFourPixels(_mm256_setr_m128i(t0, t1), _mm256_setr_m128i(t2, t3), i, axis, out);
