@@ -27,13 +27,17 @@ struct IntegerAxis {
 // Empty when a weight is negative or is no short binary fraction.
 std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
   IntegerAxis axis;
+  double checked = 0;  // weights repeat: each distinct run is looked at once
   for (const Taps<double>& t : taps) {
     for (const double w : t.weights) {
+      if (w == checked) continue;
       const int bits = FractionBits(w);
       if (bits < 0 || w < 0) return std::nullopt;
       axis.bits = std::max(axis.bits, bits);
+      checked = w;
     }
   }
+  const long double scale = std::ldexp(1.0L, axis.bits);
   for (const Taps<double>& t : taps) {
     // Lines of weight 0 at either end (segments of no width) are left out.
     const auto nonzero = [](double w) { return w != 0.0; };
@@ -43,7 +47,7 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
     whole.first = t.first + static_cast<int>(begin - t.weights.begin());
     long double total = 0;
     for (auto w = begin; w < end; ++w) {
-      const long double scaled = std::ldexp(static_cast<long double>(*w), axis.bits);
+      const long double scaled = static_cast<long double>(*w) * scale;
       if (scaled > kLargestSum) return std::nullopt;
       whole.weights.push_back(static_cast<std::uint16_t>(scaled));
       total += scaled;
@@ -64,11 +68,24 @@ std::optional<int> ShiftFor(double factor, int scaledBits) {
   return shift;
 }
 
+// Where every destination column reads at most two source columns, each
+// one's pixels and weights for the window loop across.
+std::optional<TwoTapWindows> PairsOf(const std::vector<IntegerTaps>& columns, int sourceWidth) {
+  std::vector<TwoTapPixel> pixels;
+  for (const IntegerTaps& t : columns) {
+    if (t.weights.size() > 2) return std::nullopt;
+    const bool two = t.weights.size() == 2;
+    pixels.push_back({t.first, t.first + (two ? 1 : 0), t.weights[0], two ? t.weights[1] : std::uint16_t{0}});
+  }
+  return TwoTapWindows(std::move(pixels), sourceWidth);
+}
+
 class IntegerRows {
  public:
   IntegerRows(const AreaPlan& plan, IntegerAxis columns, IntegerAxis rows, int shift, RowAccess& source,
               RowAccess& dest)
       : plan_(plan),
+        pairs_(PairsOf(columns.taps, plan.sw)),
         columns_(columns.taps, plan.sw),
         rows_(std::move(rows.taps)),
         shift_(shift),
@@ -106,6 +123,10 @@ class IntegerRows {
           across(3 * static_cast<size_t>(owner.plan_.dw) + IntegerColumns::kPadding,
                  [this, &owner](int row, std::uint16_t* line) {
                    const std::uint8_t* source = owner.source_.Row(row);
+                   if (owner.pairs_) {
+                     SumPairsAcross(*owner.pairs_, source, line);
+                     return;
+                   }
                    const std::uint16_t one = 1;
                    SumRowsDown(&source, &one, 1, down.data(), 3 * static_cast<size_t>(owner.plan_.sw));
                    owner.columns_.SumAcross(down.data(), line);
@@ -117,6 +138,7 @@ class IntegerRows {
   };
 
   const AreaPlan& plan_;
+  std::optional<TwoTapWindows> pairs_;
   IntegerColumns columns_;
   std::vector<IntegerTaps> rows_;
   int shift_;

@@ -35,20 +35,38 @@ VORN_CLONES void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_
   }
 }
 
-VORN_CLONES void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
-                              std::uint8_t* out, size_t count) {
-  if (taps == 2) {
-    // The common case (interpolating down) in one pass.
-    const std::uint16_t w0 = weights[0], w1 = weights[1];
-    const std::uint16_t* a = lines[0];
-    const std::uint16_t* b = lines[1];
-    for (size_t x = 0; x < count; ++x) {
-      out[x] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(w0 * a[x] + w1 * b[x]) >> shift);
-    }
-    return;
+namespace {
+
+// The low bytes of (w0 x a + w1 x b) >> by, sixteen values as 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i SixteenDown(const std::uint16_t* a, const std::uint16_t* b, __m256i w0,
+                                                           __m256i w1, __m128i by) {
+  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), w0),
+                                       _mm256_mullo_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), w1));
+  return _mm256_and_si256(_mm256_srl_epi16(sum, by), _mm256_set1_epi16(0xFF));
+}
+
+// Two lines (interpolating down) in one pass, 32 values per step; returns
+// the values done.
+__attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, const std::uint16_t* b,
+                                                       const std::uint16_t* weights, int shift, std::uint8_t* out,
+                                                       size_t count) {
+  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(weights[0]));
+  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(weights[1]));
+  const __m128i by = _mm_cvtsi32_si128(shift);
+  size_t x = 0;
+  for (; x + 32 <= count; x += 32) {
+    const __m256i packed =
+        _mm256_packus_epi16(SixteenDown(a + x, b + x, w0, w1, by), SixteenDown(a + x + 16, b + x + 16, w0, w1, by));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(packed, 0xD8));
   }
+  return x;
+}
+
+// Values [done, count), any number of lines, in blocks.
+VORN_CLONES void SumLinesDownFrom(size_t done, const std::uint16_t* const* lines, const std::uint16_t* weights,
+                                  size_t taps, int shift, std::uint8_t* out, size_t count) {
   std::uint16_t sums[kBlock];
-  for (size_t from = 0; from < count; from += kBlock) {
+  for (size_t from = done; from < count; from += kBlock) {
     const size_t n = std::min(kBlock, count - from);
     const std::uint16_t w0 = weights[0];
     const std::uint16_t* l0 = lines[0] + from;
@@ -60,6 +78,59 @@ VORN_CLONES void SumLinesDown(const std::uint16_t* const* lines, const std::uint
     }
     for (size_t x = 0; x < n; ++x) out[from + x] = static_cast<std::uint8_t>(sums[x] >> shift);
   }
+}
+}  // namespace
+
+void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
+                  std::uint8_t* out, size_t count) {
+  size_t done = 0;
+  if (taps <= 2 && ActiveSimdLevel() >= SimdLevel::Avx2) {
+    // One line is two with the second at weight 0.
+    const std::uint16_t pair[2] = {weights[0], taps == 2 ? weights[1] : std::uint16_t{0}};
+    done = SumTwoLinesDown(lines[0], lines[taps - 1], pair, shift, out, count);
+  }
+  SumLinesDownFrom(done, lines, weights, taps, shift, out, count);
+}
+
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i Weights(const std::uint16_t* lanes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+// Sixteen destination bytes per window, from chunk g up to the first
+// without a window; returns where it stopped.
+__attribute__((target("avx2"))) int SumPairsInWindows(const TwoTapWindows& windows, const std::uint8_t* row,
+                                                      std::uint16_t* line, int g) {
+  for (; g < windows.Chunks() && windows.Window(g) >= 0; ++g) {
+    const ChunkBytes picked = PickChunk(windows, row, g);
+    const __m256i a = _mm256_mullo_epi16(picked.first, Weights(windows.FirstWeight(g)));
+    const __m256i b = _mm256_mullo_epi16(picked.second, Weights(windows.SecondWeight(g)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + TwoTapWindows::kChunk * g), _mm256_add_epi16(a, b));
+  }
+  return g;
+}
+
+void SumPairBytes(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line, int first, int end) {
+  for (int b = first; b < end; ++b) {
+    const TwoTapWindows::ByteTaps t = windows.TapsOf(b);
+    line[b] = static_cast<std::uint16_t>(t.firstWeight * row[t.first] + t.secondWeight * row[t.second]);
+  }
+}
+
+}  // namespace
+
+void SumPairsAcross(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line) {
+  constexpr int kChunk = TwoTapWindows::kChunk;
+  const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2;
+  int g = 0;
+  while (g < windows.Chunks()) {
+    if (vector) g = SumPairsInWindows(windows, row, line, g);
+    if (g == windows.Chunks()) break;
+    SumPairBytes(windows, row, line, kChunk * g, kChunk * (g + 1));
+    ++g;
+  }
+  SumPairBytes(windows, row, line, kChunk * windows.Chunks(), windows.Bytes());
 }
 
 VORN_CLONES void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/two_tap_windows.h"
+
 namespace vorn {
 
 // Whole-number weights of consecutive source lines (rows or columns) for
@@ -24,6 +26,10 @@ void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, 
 // count values.
 void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
                   std::uint8_t* out, size_t count);
+
+// line[b] = first weight x first source byte + second weight x second
+// source byte, for every destination byte b of `windows`.
+void SumPairsAcross(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line);
 
 // out = the low byte of line >> shift, over count values.
 void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count);

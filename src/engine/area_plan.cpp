@@ -19,7 +19,7 @@ void PlanVerticalSteps(AreaPlan& plan) {
       I = static_cast<double>(static_cast<long double>(j) + 1 - B);
     }
     B = static_cast<double>(static_cast<long double>(B) + I);
-    plan.steps.push_back({j, G, I, CubicWeightsAt(G)});
+    plan.steps.push_back({j, G, I, plan.bicubic ? CubicWeightsAt(G) : CubicWeights{}});
     if (complete) {
       plan.firstStep.push_back(static_cast<int>(plan.steps.size()));
     } else {
@@ -41,7 +41,8 @@ void PlanSegments(AreaPlan& plan) {
       J = static_cast<double>(static_cast<long double>(J) + plan.sx);
       L = static_cast<double>(static_cast<long double>(J) - t);
     }
-    plan.segments.push_back({table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), CubicWeightsAt(L)});
+    plan.segments.push_back(
+        {table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), plan.bicubic ? CubicWeightsAt(L) : CubicWeights{}});
     if (atBoundary) {
       ++d;
     } else {
@@ -52,9 +53,10 @@ void PlanSegments(AreaPlan& plan) {
 
 }  // namespace
 
-AreaPlan PlanArea(int sw, int sh, int dw, int dh) {
+AreaPlan PlanArea(int sw, int sh, int dw, int dh, bool bicubic) {
   AreaPlan plan;
   plan.sw = sw, plan.sh = sh, plan.dw = dw, plan.dh = dh;
+  plan.bicubic = bicubic;
   plan.sx = static_cast<double>(static_cast<long double>(sw) / dw);
   plan.sy = static_cast<double>(static_cast<long double>(sh) / dh);
   plan.mode = AreaModeFor(plan.sx, plan.sy);

@@ -29,12 +29,13 @@ struct AreaPlan {
   int sw, sh, dw, dh;
   double sx, sy;
   AreaMode mode;
+  bool bicubic;  // the cubic weights of steps and segments are set only then
   std::vector<VerticalStep> steps;
   std::vector<int> firstStep;  // per destination row, plus one past the end
   std::vector<HorizontalSegment> segments;
 };
 
 // Sizes, ratios, mode, steps and segments for resampling sw x sh to dw x dh.
-AreaPlan PlanArea(int sw, int sh, int dw, int dh);
+AreaPlan PlanArea(int sw, int sh, int dw, int dh, bool bicubic);
 
 }  // namespace vorn

@@ -162,7 +162,7 @@ void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEP
     AreaResamplePlain24(source, dest, bicubic, progress, sender);
     return;
   }
-  const AreaPlan plan = PlanArea(source.Width(), source.Height(), dest.Width(), dest.Height());
+  const AreaPlan plan = PlanArea(source.Width(), source.Height(), dest.Width(), dest.Height(), bicubic);
   const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
 
   RowAccessScope writeOnly(dest, ieRowWrite);

@@ -40,7 +40,7 @@ TEST(AreaExactness, ShortBinaryRatiosAreExactOthersAreNot) {
       {40, 10, 10, 20, false, ExactType::Float},          // bilinear down only
   };
   for (const Case& c : cases) {
-    const AreaPlan plan = PlanArea(c.sw, c.sh, c.dw, c.dh);
+    const AreaPlan plan = PlanArea(c.sw, c.sh, c.dw, c.dh, c.bicubic);
     const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
     EXPECT_EQ(AnalyseAreaExactness(plan, c.bicubic, factor).type, c.type)
         << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << (c.bicubic ? " bicubic" : " bilinear");

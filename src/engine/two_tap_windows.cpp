@@ -1,0 +1,34 @@
+#include "engine/two_tap_windows.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+TwoTapWindows::TwoTapWindows(std::vector<TwoTapPixel> pixels, int sourceWidth) : pixels_(std::move(pixels)) {
+  const int chunks = Bytes() / kChunk;
+  window_.assign(static_cast<size_t>(chunks), -1);
+  firstOrder_.assign(static_cast<size_t>(chunks) * kChunk, 0);
+  secondOrder_.assign(firstOrder_.size(), 0);
+  firstWeight_.assign(firstOrder_.size(), 0);
+  secondWeight_.assign(firstOrder_.size(), 0);
+  for (int g = 0; g < chunks; ++g) {
+    int low = 3 * sourceWidth, high = 0;
+    for (int b = kChunk * g; b < kChunk * (g + 1); ++b) {
+      const ByteTaps taps = TapsOf(b);
+      low = std::min({low, taps.first, taps.second});
+      high = std::max({high, taps.first, taps.second});
+    }
+    if (high - low >= kChunk || low + kChunk > 3 * sourceWidth) continue;
+    window_[static_cast<size_t>(g)] = low;
+    for (int b = kChunk * g; b < kChunk * (g + 1); ++b) {
+      const ByteTaps taps = TapsOf(b);
+      const auto lane = static_cast<size_t>(b);
+      firstOrder_[lane] = static_cast<std::uint8_t>(taps.first - low);
+      secondOrder_[lane] = static_cast<std::uint8_t>(taps.second - low);
+      firstWeight_[lane] = taps.firstWeight;
+      secondWeight_[lane] = taps.secondWeight;
+    }
+  }
+}
+
+}  // namespace vorn

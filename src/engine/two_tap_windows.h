@@ -1,0 +1,76 @@
+// Rows of 3-byte pixels across where every destination pixel reads at most
+// two source pixels: for each run of 16 destination bytes, the 16-byte
+// window of the source row that holds every byte they read, and the two
+// shuffles that pick each destination byte's first and second source byte
+// from it, with their weights as 16-bit lanes. Worked out once per axis;
+// read-only afterwards, so any thread may share it.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorn {
+
+// A destination pixel's two source pixels (the same one twice where it
+// reads one, the second weight then 0) and their weights.
+struct TwoTapPixel {
+  std::int32_t first = 0, second = 0;
+  std::uint16_t firstWeight = 0, secondWeight = 0;
+};
+
+class TwoTapWindows {
+ public:
+  static constexpr int kChunk = 16;  // destination bytes per window
+
+  TwoTapWindows(std::vector<TwoTapPixel> pixels, int sourceWidth);
+
+  // Whole chunks; the bytes after them are left to the caller.
+  int Chunks() const { return static_cast<int>(window_.size()); }
+  int Bytes() const { return 3 * static_cast<int>(pixels_.size()); }
+  // The byte offset of chunk g's window in the source row, or -1 where its
+  // bytes lie further apart or near the row's end.
+  std::int32_t Window(int g) const { return window_[static_cast<size_t>(g)]; }
+  const std::uint8_t* FirstOrder(int g) const { return firstOrder_.data() + Lane(g); }
+  const std::uint8_t* SecondOrder(int g) const { return secondOrder_.data() + Lane(g); }
+  const std::uint16_t* FirstWeight(int g) const { return firstWeight_.data() + Lane(g); }
+  const std::uint16_t* SecondWeight(int g) const { return secondWeight_.data() + Lane(g); }
+
+  // Destination byte b's two source bytes and weights, for the bytes no
+  // window covers.
+  struct ByteTaps {
+    std::int32_t first, second;
+    std::uint16_t firstWeight, secondWeight;
+  };
+  ByteTaps TapsOf(int b) const {
+    const TwoTapPixel& p = pixels_[static_cast<size_t>(b / 3)];
+    return {3 * p.first + b % 3, 3 * p.second + b % 3, p.firstWeight, p.secondWeight};
+  }
+
+ private:
+  static size_t Lane(int g) { return static_cast<size_t>(kChunk) * static_cast<size_t>(g); }
+
+  std::vector<TwoTapPixel> pixels_;
+  std::vector<std::int32_t> window_;
+  std::vector<std::uint8_t> firstOrder_, secondOrder_;
+  std::vector<std::uint16_t> firstWeight_, secondWeight_;
+};
+
+// Chunk g's destination bytes as 16-bit lanes: their first source bytes
+// and their second. The chunk must have a window; AVX2 only.
+struct ChunkBytes {
+  __m256i first, second;
+};
+
+__attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows& windows, const std::uint8_t* row,
+                                                            int g) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g)));
+  const auto pick = [bytes](const std::uint8_t* order) __attribute__((target("avx2"))) {
+    return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order))));
+  };
+  return {pick(windows.FirstOrder(g)), pick(windows.SecondOrder(g))};
+}
+
+}  // namespace vorn
