@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "engine/kernel_colour_across.h"
 #include "engine/kernel_fused_passes.h"
 #include "engine/kernel_rows.h"
-#include "engine/kernel_rows_x86.h"
+#include "engine/linear_blend.h"
 #include "engine/linear_setup.h"
 #include "engine/progress_sequence.h"
 #include "engine/resample_paths.h"
@@ -58,43 +59,6 @@ void InterpolateAcross(const std::uint8_t* src, std::uint8_t* out, const ColumnP
   }
 }
 
-VORN_AVX2 inline __m256i TwoPixelChannels(const std::uint8_t* src, int first, int second) {
-  std::int32_t a, b;
-  std::memcpy(&a, src + first, sizeof a);
-  std::memcpy(&b, src + second, sizeof b);
-  return _mm256_cvtepu8_epi32(_mm_setr_epi32(a, b, 0, 0));
-}
-
-// Destination pixels j and j + 1, blue, green, red and a spare each.
-VORN_AVX2 inline __m256i InterpolateTwo(const std::uint8_t* src, const ColumnPlan& plan, size_t j) {
-  const __m256i a = TwoPixelChannels(src, plan.left[j], plan.left[j + 1]);
-  const __m256i b = TwoPixelChannels(src, plan.right[j], plan.right[j + 1]);
-  const int f0 = plan.fraction[j], f1 = plan.fraction[j + 1];
-  const __m256i fraction = _mm256_setr_epi32(f0, f0, f0, f0, f1, f1, f1, f1);
-  return _mm256_add_epi32(a, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(b, a), fraction), kFractionBits));
-}
-
-// Four destination pixels per step, two per 256-bit vector, each channel
-// by the integer steps of Interpolate. Returns the columns done: those
-// whose 4-byte loads would pass the row's end are left to the plain loop.
-VORN_AVX2 size_t InterpolatePixels(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, int rowBytes) {
-  const auto inside = [&](size_t j) {
-    return std::max({plan.right[j], plan.right[j + 1], plan.right[j + 2], plan.right[j + 3]}) + 4 <= rowBytes;
-  };
-  size_t j = 0;
-  for (; j + 4 <= plan.left.size() && inside(j); j += 4) {
-    x86::StoreFourPixelValues(InterpolateTwo(src, plan, j), InterpolateTwo(src, plan, j + 2), out + 3 * j);
-  }
-  return j;
-}
-
-template <int kChannels>
-void InterpolateRow(const std::uint8_t* src, std::uint8_t* out, const ColumnPlan& plan, int sw) {
-  size_t done = 0;
-  if (kChannels == 3 && ActiveSimdLevel() >= SimdLevel::Avx2) done = InterpolatePixels(src, out, plan, 3 * sw);
-  InterpolateAcross<kChannels>(src, out, plan, done);
-}
-
 // An average is a kernel list of weight 1 per pixel: the kernel loops'
 // truncated total / weight total is the average's integer quotient.
 // range(i) gives destination index i's first and last source index.
@@ -121,6 +85,8 @@ class RowAcross {
       : interpolate_(dx > 1.0),
         sw_(sw),
         plan_(PlanColumns(columns, sw, kChannels)),
+        blend_(kChannels == 3 && interpolate_ ? std::optional<LinearBlendAcross>(std::in_place, columns, sw)
+                                              : std::nullopt),
         averaging_(interpolate_ ? KernelAxis{}
                                 : AveragingAxis(static_cast<int>(columns.q.size()), sw,
                                                 [&](int j) {
@@ -131,8 +97,10 @@ class RowAcross {
   size_t ScratchBytes() const { return kChannels == 3 && !interpolate_ ? colour_.ScratchBytes() : 0; }
 
   void Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out, const KernelRowKernels& kernels) const {
-    if (interpolate_) {
-      InterpolateRow<kChannels>(src, out, plan_, sw_);
+    if (blend_ && ActiveSimdLevel() >= SimdLevel::Avx2) {
+      blend_->Run(src, out);
+    } else if (interpolate_) {
+      InterpolateAcross<kChannels>(src, out, plan_, 0);
     } else if constexpr (kChannels == 3) {
       colour_.Run(src, scratch, out, kernels);
     } else {
@@ -149,6 +117,7 @@ class RowAcross {
   bool interpolate_;
   int sw_;
   ColumnPlan plan_;
+  std::optional<LinearBlendAcross> blend_;  // interpolating 3-byte pixels
   KernelAxis averaging_;
   ColourAcross colour_;
 };
@@ -163,9 +132,14 @@ struct AveragedDownRows {
 };
 
 VORN_VECTOR_CLONES
-void BlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes) {
-  for (int i = 0; i < bytes; ++i)
+void BlendDownFrom(int done, const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes) {
+  for (int i = done; i < bytes; ++i)
     out[i] = static_cast<std::uint8_t>(a[i] + (((b[i] - a[i]) * fraction) >> kFractionBits));
+}
+
+void BlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes) {
+  const int done = ActiveSimdLevel() >= SimdLevel::Avx2 ? LinearBlendDown(a, b, fraction, out, bytes) : 0;
+  BlendDownFrom(done, a, b, fraction, out, bytes);
 }
 
 // Rows [first, last] averaged byte by byte, as a kernel list of weight 1

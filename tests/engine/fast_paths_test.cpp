@@ -181,10 +181,12 @@ TEST_P(FastPaths, AlphaThroughResampleBufferMatchesThePlainLoops) {
 }
 
 // Fast linear switches between interpolating and averaging per axis, and
-// assigns at the same size; the resizes keep one side or both.
+// assigns at the same size; the resizes keep one side or both. Whole
+// ratios give rows at fractions of 0 and powers of two, which take
+// shortcuts down.
 constexpr Resize kLinearResizes[] = {
-    {37, 23, 37, 51}, {37, 23, 91, 23}, {91, 51, 37, 23},   {33, 47, 33, 47}, {301, 5, 3, 2},
-    {5, 301, 2, 3},   {1, 9, 5, 17},    {117, 89, 45, 203}, {20, 20, 1, 2},
+    {37, 23, 37, 51}, {37, 23, 91, 23},   {91, 51, 37, 23}, {33, 47, 33, 47}, {301, 5, 3, 2},  {5, 301, 2, 3},
+    {1, 9, 5, 17},    {117, 89, 45, 203}, {20, 20, 1, 2},   {20, 15, 40, 30}, {12, 9, 48, 36},
 };
 
 TEST_P(FastPaths, FastLinearMatchesThePlainLoopsWithProgress) {
