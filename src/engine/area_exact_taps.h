@@ -20,7 +20,10 @@ struct Taps {
   std::vector<Real> weights;
 
   void Add(int line, long double weight) {
-    if (weights.empty()) first = line;
+    if (weights.empty()) {
+      first = line;
+      weights.reserve(4);  // most lines sum a few source lines
+    }
     if (line < first) {
       weights.insert(weights.begin(), size_t(first - line), Real(0));
       first = line;

@@ -11,6 +11,25 @@ namespace {
 constexpr int kFloatDigits = 24;
 constexpr int kDoubleDigits = 53;
 
+// FractionBits for a run of values that mostly repeats (the same widths,
+// heights and positions come back every few pixels).
+class RepeatedFractionBits {
+ public:
+  int operator()(long double x) {
+    if (!seen_ || x != last_) {
+      last_ = x;
+      bits_ = FractionBits(x);
+      seen_ = true;
+    }
+    return bits_;
+  }
+
+ private:
+  bool seen_ = false;
+  long double last_ = 0;
+  int bits_ = 0;
+};
+
 // Bits of the integer part: bound < 2^result.
 int MagnitudeBits(long double bound) {
   int bits = 0;
@@ -30,9 +49,11 @@ int SignificantBits(double x) {
 struct CubicSpan {
   int fraction = 0;
   long double spread = 0;
+  RepeatedFractionBits bits[4];
   void Add(const CubicWeights& w) {
+    int k = 0;
     for (long double v : {w.near0, w.near1, w.far2, w.far0}) {
-      const int f = FractionBits(v);
+      const int f = bits[k++](v);
       fraction = (f < 0 || fraction < 0) ? -1 : std::max(fraction, f);
     }
     spread = std::max(spread, std::fabs(w.near0) + std::fabs(w.near1) + std::fabs(w.far2) + std::fabs(w.far0));
@@ -44,9 +65,11 @@ struct CubicSpan {
 struct LinearSpan {
   int fraction = 0;
   long double spread = 1;
+  RepeatedFractionBits bits[2];
   void Add(double v) {
+    int k = 0;
     for (long double u : {static_cast<long double>(v), 1 - static_cast<long double>(v)}) {
-      const int f = FractionBits(u);
+      const int f = bits[k++](u);
       fraction = (f < 0 || fraction < 0) ? -1 : std::max(fraction, f);
     }
     spread = std::max(spread, std::fabs(1 - static_cast<long double>(v)) + std::fabs(static_cast<long double>(v)));
@@ -73,15 +96,16 @@ int MaxFraction(int a, int b) { return (a < 0 || b < 0) ? -1 : std::max(a, b); }
 // The fraction bits and the largest total weight across and down.
 void AddWeights(const AreaPlan& plan, Budget& budget, long double& across, long double& down) {
   int widthBits = 0, heightBits = 0;
+  RepeatedFractionBits widthFraction, heightFraction;
   std::vector<long double> columnTotals(static_cast<size_t>(plan.dw), 0);
   for (const HorizontalSegment& seg : plan.segments) {
-    widthBits = MaxFraction(widthBits, FractionBits(seg.width));
+    widthBits = MaxFraction(widthBits, widthFraction(seg.width));
     columnTotals[static_cast<size_t>(seg.column)] += std::fabs(seg.width);
   }
   for (int y = 0; y < plan.dh; ++y) {
     long double total = 0;
     for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
-      heightBits = MaxFraction(heightBits, FractionBits(plan.steps[size_t(s)].I));
+      heightBits = MaxFraction(heightBits, heightFraction(plan.steps[size_t(s)].I));
       total += std::fabs(plan.steps[size_t(s)].I);
     }
     down = std::max(down, total);

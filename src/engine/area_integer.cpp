@@ -45,6 +45,7 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
     const auto end = std::find_if(t.weights.rbegin(), t.weights.rend(), nonzero).base();
     IntegerTaps& whole = axis.taps.emplace_back();
     whole.first = t.first + static_cast<int>(begin - t.weights.begin());
+    whole.weights.reserve(static_cast<size_t>(std::max(end - begin, std::ptrdiff_t{1})));
     long double total = 0;
     for (auto w = begin; w < end; ++w) {
       const long double scaled = static_cast<long double>(*w) * scale;

@@ -60,6 +60,11 @@ AreaPlan PlanArea(int sw, int sh, int dw, int dh, bool bicubic) {
   plan.sx = static_cast<double>(static_cast<long double>(sw) / dw);
   plan.sy = static_cast<double>(static_cast<long double>(sh) / dh);
   plan.mode = AreaModeFor(plan.sx, plan.sy);
+  // Every step ends at a source or a destination row, every segment at a
+  // source or a destination column.
+  plan.steps.reserve(static_cast<size_t>(sh) + static_cast<size_t>(dh));
+  plan.segments.reserve(static_cast<size_t>(sw) + static_cast<size_t>(dw));
+  plan.firstStep.reserve(static_cast<size_t>(dh) + 1);
   plan.firstStep.push_back(0);
   PlanVerticalSteps(plan);
   PlanSegments(plan);
