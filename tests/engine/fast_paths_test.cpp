@@ -368,23 +368,26 @@ TEST(IntermediateRows, FormsEachHeldRowOnceAndNeverDropsARowInUse) {
   EXPECT_EQ(formed, (std::vector<int>{2, 1, 0, 3, 4, 5, 6, 0, 1}));
 }
 
-// Nearest enlarging and same-size rows move four pixels per shuffle where
-// they lie close together; everything else pixel by pixel. Indices that
+// Nearest enlarging and same-size rows move four or eight pixels per
+// shuffle where they lie close together; everything else pixel by pixel. Indices that
 // jump about, repeat, run backwards or reach the row's last pixel must all
 // come out as plain copies would make them, at every level.
 TEST(PixelGather, CopiesEveryPixelFromItsIndex) {
   std::mt19937 random(11);
   for (const int sourceWidth : {1, 5, 6, 17, 301}) {
-    for (const int count : {1, 4, 5, 6, 7, 9, 64, 333}) {
+    for (const int count : {1, 4, 5, 6, 7, 9, 10, 18, 64, 333}) {
       KernelAxis axis;
       axis.count = count;
       axis.taps = 4;
       axis.singleTaps = true;
       axis.index.assign(static_cast<size_t>(count) * 4, 0);
-      std::uniform_int_distribution<int> near(0, 2), anywhere(0, sourceWidth - 1);
+      // Mostly each source pixel twice (enlarging), so that groups of eight
+      // share one window; steps of two and jumps break them up.
+      std::uniform_int_distribution<int> step(0, 5), anywhere(0, sourceWidth - 1);
       int at = 0;
       for (int i = 0; i < count; ++i) {
-        at = i % 7 == 3 ? anywhere(random) : std::min(sourceWidth - 1, at + near(random));
+        const int move = step(random);
+        at = i % 23 == 11 ? anywhere(random) : std::min(sourceWidth - 1, at + (move == 5 ? 2 : move % 2));
         axis.index[static_cast<size_t>(i) * 4] = at;
       }
       std::vector<std::uint8_t> row(3 * static_cast<size_t>(sourceWidth));
@@ -396,9 +399,14 @@ TEST(PixelGather, CopiesEveryPixelFromItsIndex) {
       const PixelGather gather(axis, sourceWidth);
       for (const SimdLevel level : Levels()) {
         SetSimdLevelCap(level);
-        std::vector<std::uint8_t> out(3 * static_cast<size_t>(count));
+        // Guard bytes after the row: no store may reach them.
+        constexpr std::uint8_t kGuard = 0xA5;
+        std::vector<std::uint8_t> out(3 * static_cast<size_t>(count) + 32, kGuard);
         gather.Run(row.data(), out.data());
-        EXPECT_EQ(out, expected) << sourceWidth << " wide, " << count << " pixels, level " << int(level);
+        const std::vector<std::uint8_t> pixels(out.begin(), out.begin() + 3 * count);
+        EXPECT_EQ(pixels, expected) << sourceWidth << " wide, " << count << " pixels, level " << int(level);
+        EXPECT_TRUE(std::all_of(out.begin() + 3 * count, out.end(), [](std::uint8_t b) { return b == kGuard; }))
+            << "stored past the row: " << sourceWidth << " wide, " << count << " pixels, level " << int(level);
       }
       SetSimdLevelCap(SimdLevel::Avx2);
     }
