@@ -9,13 +9,12 @@
 #include "engine/area_exact_taps.h"
 #include "engine/area_exactness.h"
 #include "engine/area_integer_lines.h"
+#include "engine/area_integer_scale.h"
 #include "engine/area_line_cache.h"
 #include "engine/per_thread.h"
 
 namespace vorn {
 namespace {
-
-constexpr long double kLargestSum = 65535;
 
 // Weights of one axis scaled by 2^bits to whole numbers.
 struct IntegerAxis {
@@ -49,7 +48,7 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
     long double total = 0;
     for (auto w = begin; w < end; ++w) {
       const long double scaled = static_cast<long double>(*w) * scale;
-      if (scaled > kLargestSum) return std::nullopt;
+      if (scaled > kLargestSixteenBitSum) return std::nullopt;
       whole.weights.push_back(static_cast<std::uint16_t>(scaled));
       total += scaled;
     }
@@ -57,16 +56,6 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
     axis.largestTotal = std::max(axis.largestTotal, total);
   }
   return axis;
-}
-
-// The shift that stands for x factor after both axes' scaling, or empty
-// when the factor is no power of two or would have to shift left.
-std::optional<int> ShiftFor(double factor, int scaledBits) {
-  int exponent;
-  if (!(factor > 0) || std::frexp(factor, &exponent) != 0.5) return std::nullopt;
-  const int shift = scaledBits - (exponent - 1);
-  if (shift < 0 || shift > 15) return std::nullopt;
-  return shift;
 }
 
 // Where every destination column reads at most two source columns, each
@@ -157,8 +146,8 @@ RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& sourc
   const bool down = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;
   std::optional<IntegerAxis> columns = ToIntegers(ColumnTaps<double>(plan, across));
   std::optional<IntegerAxis> rows = ToIntegers(RowTaps<double>(plan, down));
-  if (!columns || !rows || 255 * columns->largestTotal * rows->largestTotal > kLargestSum) return {};
-  const std::optional<int> shift = ShiftFor(factor, columns->bits + rows->bits);
+  if (!columns || !rows || 255 * columns->largestTotal * rows->largestTotal > kLargestSixteenBitSum) return {};
+  const std::optional<int> shift = ShiftForFactor(factor, columns->bits + rows->bits);
   if (!shift) return {};
   auto work = std::make_shared<IntegerRows>(plan, std::move(*columns), std::move(*rows), *shift, source, dest);
   return [work](int first, int end) { work->Form(first, end); };

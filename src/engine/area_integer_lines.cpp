@@ -133,6 +133,48 @@ void SumPairsAcross(const TwoTapWindows& windows, const std::uint8_t* row, std::
   SumPairBytes(windows, row, line, kChunk * windows.Chunks(), windows.Bytes());
 }
 
+namespace {
+
+// Sixteen values per step; returns the values done.
+__attribute__((target("avx2"))) size_t AddClampedCubicDownInVectors(const std::uint8_t* const* rows,
+                                                                    const std::int16_t* weights, std::int16_t high,
+                                                                    std::uint16_t height, std::uint16_t* acc,
+                                                                    size_t count, bool first) {
+  const __m256i top = _mm256_set1_epi16(high), zero = _mm256_setzero_si256();
+  const __m256i by = _mm256_set1_epi16(static_cast<short>(height));
+  __m256i w[4];
+  for (int k = 0; k < 4; ++k) w[k] = _mm256_set1_epi16(weights[k]);
+  size_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    __m256i sum = zero;
+    for (int k = 0; k < 4; ++k) {
+      const __m256i values = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x)));
+      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(values, w[k]));
+    }
+    const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(sum, zero), top);
+    __m256i total = _mm256_mullo_epi16(clamped, by);
+    __m256i* at = reinterpret_cast<__m256i*>(acc + x);
+    if (!first) total = _mm256_add_epi16(total, _mm256_loadu_si256(at));
+    _mm256_storeu_si256(at, total);
+  }
+  return x;
+}
+
+}  // namespace
+
+void AddClampedCubicDown(const std::uint8_t* const* rows, const std::int16_t* weights, std::int16_t high,
+                         std::uint16_t height, std::uint16_t* acc, size_t count, bool first) {
+  const size_t done = ActiveSimdLevel() >= SimdLevel::Avx2
+                          ? AddClampedCubicDownInVectors(rows, weights, high, height, acc, count, first)
+                          : 0;
+  for (size_t x = done; x < count; ++x) {
+    int sum = 0;
+    for (int k = 0; k < 4; ++k) sum += weights[k] * rows[k][x];
+    const int value = std::clamp(sum, 0, int{high}) * height;
+    acc[x] = static_cast<std::uint16_t>(first ? value : acc[x] + value);
+  }
+}
+
 VORN_CLONES void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count) {
   for (size_t x = 0; x < count; ++x) out[x] = static_cast<std::uint8_t>(line[x] >> shift);
 }

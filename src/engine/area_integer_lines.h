@@ -31,6 +31,12 @@ void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weight
 // source byte, for every destination byte b of `windows`.
 void SumPairsAcross(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line);
 
+// acc (+)= height x clamp(weights x rows, 0, high) over count values, the
+// four rows above, at, below and after; `first` assigns. The weighted sums
+// must stay within 16 bits signed.
+void AddClampedCubicDown(const std::uint8_t* const* rows, const std::int16_t* weights, std::int16_t high,
+                         std::uint16_t height, std::uint16_t* acc, size_t count, bool first);
+
 // out = the low byte of line >> shift, over count values.
 void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count);
 

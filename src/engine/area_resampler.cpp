@@ -9,6 +9,7 @@
 
 #include "engine/area_exact.h"
 #include "engine/area_integer.h"
+#include "engine/area_integer_bicubic.h"
 #include "engine/area_line_cache.h"
 #include "engine/area_plan.h"
 #include "engine/area_values.h"
@@ -170,6 +171,7 @@ void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEP
   const long long stepsPerRow = static_cast<long long>(plan.steps.size()) / plan.dh + 1;
   const long long cost = stepsPerRow * static_cast<long long>(plan.segments.size()) * 3 * 8;
   RowBandWork work = IntegerAreaRows(plan, bicubic, rows, out, factor);
+  if (!work) work = IntegerBicubicRows(plan, rows, out, factor);
   if (!work) work = ExactAreaRows(plan, bicubic, rows, out, factor);
   if (!work) work = ExtendedAreaRows(plan, bicubic, rows, out, factor);
   ProgressSequence sequence(progress, sender);

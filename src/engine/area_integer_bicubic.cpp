@@ -1,0 +1,237 @@
+#include "engine/area_integer_bicubic.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/area_exact_taps.h"
+#include "engine/area_exactness.h"
+#include "engine/area_integer_lines.h"
+#include "engine/area_integer_scale.h"
+#include "engine/kernel_axis.h"
+#include "engine/kernel_colour_across.h"
+#include "engine/kernel_intermediate_rows.h"
+#include "engine/kernel_rows.h"
+#include "engine/per_thread.h"
+
+namespace vorn {
+namespace {
+
+constexpr long double kLargestSigned = 32767;
+
+// The four cubic weights in the order of the lines they weigh: before, at,
+// after and after next.
+std::array<long double, 4> InOrder(const CubicWeights& w) { return {w.far0, w.near0, w.near1, w.far2}; }
+
+// The fraction bits of each kind of weight in the plan; -1 where one is no
+// short binary fraction.
+struct FractionScales {
+  int across, down, width, height;
+
+  static FractionScales Of(const AreaPlan& plan, const std::vector<HorizontalSegment>& segments) {
+    std::vector<long double> across, down, widths, heights;
+    for (const HorizontalSegment& seg : segments) {
+      for (const long double w : InOrder(seg.across)) across.push_back(w);
+      widths.push_back(seg.width);
+    }
+    for (const VerticalStep& step : plan.steps) {
+      for (const long double w : InOrder(step.down)) down.push_back(w);
+      heights.push_back(step.I);
+    }
+    const auto bits = [](const std::vector<long double>& values) { return CommonFractionBits(values, FractionBits); };
+    return {bits(across), bits(down), bits(widths), bits(heights)};
+  }
+  bool Valid() const { return std::min({across, down, width, height}) >= 0 && std::max({across, down}) < 15; }
+};
+
+// One step down: its four rows, their weights and its height, scaled.
+struct DownStep {
+  int rows[4];
+  std::int16_t weights[4];
+  std::uint16_t height;
+};
+
+class IntegerBicubic {
+ public:
+  IntegerBicubic(const AreaPlan& plan, RowAccess& source, RowAccess& dest)
+      : plan_(plan), source_(source), dest_(dest), segments_(SegmentsWithWidth(plan)) {}
+
+  // Works out the scaled weights; false where the plan does not allow the
+  // integer rows.
+  bool Prepare(double factor) {
+    const FractionScales scales = FractionScales::Of(plan_, segments_);
+    if (!scales.Valid()) return false;
+    long double heights = 0, widths = 0;
+    if (!PrepareAcross(scales.across) || !PrepareDown(scales, heights) || !PrepareColumns(scales.width, widths)) {
+      return false;
+    }
+    // Below 2^15: the down weights total 2^bits, and 255 times their
+    // magnitudes was checked to fit.
+    high_ = static_cast<std::int16_t>(255 << scales.down);
+    if (static_cast<long double>(high_) * heights * widths > kLargestSixteenBitSum) return false;
+    const std::optional<int> shift = ShiftForFactor(factor, scales.down + scales.height + scales.width);
+    if (!shift) return false;
+    shift_ = *shift;
+    if (ownColumnBits_ >= 0 && ownColumnBits_ <= shift_) {
+      // x 2^bits then >> shift: no sum passes 16 bits, so one shift does both.
+      ownColumnShift_ = shift_ - ownColumnBits_;
+    }
+    across_.emplace(acrossAxis_, plan_.sw);
+    return true;
+  }
+
+  void Form(int first, int end) {
+    Scratch& s = scratch_.Mine();
+    const KernelRowKernels& kernels = KernelRowsFor(ActiveSimdLevel());
+    const size_t values = 3 * segments_.size();
+    const auto form = [&](int row, std::uint8_t* out) {
+      across_->Run(source_.Row(row), s.across.data(), out, kernels);
+    };
+    for (int y = first; y < end; ++y) {
+      s.held.NextList();
+      const int from = plan_.firstStep[static_cast<size_t>(y)], to = plan_.firstStep[static_cast<size_t>(y) + 1];
+      for (int k = from; k < to; ++k) {
+        const DownStep& step = steps_[static_cast<size_t>(k)];
+        const std::uint8_t* rows[4];
+        for (int r = 0; r < 4; ++r) rows[r] = s.held.Get(step.rows[r], form);
+        AddClampedCubicDown(rows, step.weights, high_, step.height, s.acc.data(), values, k == from);
+      }
+      if (ownColumnShift_ >= 0) {
+        ShiftToBytes(s.acc.data(), ownColumnShift_, dest_.Row(y), values);
+        continue;
+      }
+      columns_->SumAcross(s.acc.data(), s.sums.data());
+      ShiftToBytes(s.sums.data(), shift_, dest_.Row(y), 3 * static_cast<size_t>(plan_.dw));
+    }
+  }
+
+ private:
+  // Segments across as kernel lists over the source columns; every list's
+  // weights total 2^bits (the cubic's weights total 1), the divisor the
+  // truncated value needs.
+  bool PrepareAcross(int bits) {
+    ContributorLists lists;
+    const long double scale = std::ldexp(1.0L, bits);
+    for (const HorizontalSegment& seg : segments_) {
+      lists.first.push_back(static_cast<int>(lists.pairs.size()));
+      const AreaColumns& o = seg.offsets;
+      const int columns[4] = {o.previous / 3, o.current / 3, o.next / 3, o.afterNext / 3};
+      const std::array<long double, 4> weights = InOrder(seg.across);
+      long double total = 0, mass = 0;
+      for (int k = 0; k < 4; ++k) {
+        const long double w = weights[static_cast<size_t>(k)] * scale;
+        total += w;
+        mass += std::fabs(w);
+        if (w != 0) lists.pairs.push_back({columns[k], static_cast<int>(w)});
+      }
+      if (total != scale || 255 * mass > kLargestSigned) return false;
+    }
+    lists.first.push_back(static_cast<int>(lists.pairs.size()));
+    acrossAxis_ = PrepareKernelAxis(lists, plan_.sw);
+    return true;
+  }
+
+  bool PrepareDown(const FractionScales& scales, long double& largestHeights) {
+    const long double scale = std::ldexp(1.0L, scales.down), heightScale = std::ldexp(1.0L, scales.height);
+    for (const VerticalStep& step : plan_.steps) {
+      const int j = step.row;
+      DownStep down{{PreviousIndex(j), j, NextIndex(j, plan_.sh), AfterNextIndex(j, plan_.sh)}, {}, 0};
+      const std::array<long double, 4> weights = InOrder(step.down);
+      long double mass = 0;
+      for (int k = 0; k < 4; ++k) {
+        const long double w = weights[static_cast<size_t>(k)] * scale;
+        down.weights[k] = static_cast<std::int16_t>(w);
+        mass += std::fabs(w);
+      }
+      const long double height = step.I * heightScale;
+      if (255 * mass > kLargestSigned || height > kLargestSixteenBitSum) return false;
+      down.height = static_cast<std::uint16_t>(height);
+      steps_.push_back(down);
+    }
+    for (int y = 0; y < plan_.dh; ++y) {
+      long double heights = 0;
+      int rowsRead = 0;
+      for (int k = plan_.firstStep[static_cast<size_t>(y)]; k < plan_.firstStep[static_cast<size_t>(y) + 1]; ++k) {
+        heights += steps_[static_cast<size_t>(k)].height;
+        rowsRead += 4;
+      }
+      largestHeights = std::max(largestHeights, heights);
+      rowsHeld_ = std::max(rowsHeld_, rowsRead + 1);
+    }
+    return true;
+  }
+
+  bool PrepareColumns(int bits, long double& largestWidths) {
+    const long double scale = std::ldexp(1.0L, bits);
+    std::vector<IntegerTaps> taps(static_cast<size_t>(plan_.dw));
+    std::vector<long double> totals(static_cast<size_t>(plan_.dw), 0);
+    for (size_t k = 0; k < segments_.size(); ++k) {
+      const auto d = static_cast<size_t>(segments_[k].column);
+      const long double w = segments_[k].width * scale;
+      if (w > kLargestSixteenBitSum) return false;
+      if (taps[d].weights.empty()) taps[d].first = static_cast<int>(k);
+      taps[d].weights.push_back(static_cast<std::uint16_t>(w));
+      totals[d] += w;
+    }
+    for (IntegerTaps& t : taps) {
+      if (t.weights.empty()) t.weights.push_back(0);
+    }
+    largestWidths = *std::max_element(totals.begin(), totals.end());
+    columns_.emplace(taps, static_cast<int>(segments_.size()));
+    ownColumnBits_ = OwnColumnBits(taps);
+    return true;
+  }
+
+  // Where every destination column is one segment of its own, all of one
+  // width 2^bits once scaled (doubling, for one): those bits, else -1.
+  int OwnColumnBits(const std::vector<IntegerTaps>& taps) const {
+    if (segments_.size() != taps.size()) return -1;
+    const std::uint16_t width = taps.front().weights.front();
+    for (size_t d = 0; d < taps.size(); ++d) {
+      if (taps[d].first != static_cast<int>(d) || taps[d].weights.size() != 1 || taps[d].weights[0] != width) return -1;
+    }
+    return std::has_single_bit(width) ? std::countr_zero(width) : -1;
+  }
+
+  struct Scratch {
+    explicit Scratch(const IntegerBicubic& owner)
+        : held(owner.rowsHeld_, 3 * owner.segments_.size()),
+          across(owner.across_->ScratchBytes()),
+          acc(3 * owner.segments_.size() + IntegerColumns::kPadding),
+          sums(3 * static_cast<size_t>(owner.plan_.dw) + IntegerColumns::kPadding) {}
+    IntermediateRows held;
+    std::vector<std::uint8_t> across;
+    std::vector<std::uint16_t> acc, sums;
+  };
+
+  const AreaPlan& plan_;
+  RowAccess& source_;
+  RowAccess& dest_;
+  std::vector<HorizontalSegment> segments_;
+  KernelAxis acrossAxis_;
+  std::optional<ColourAcross> across_;
+  std::vector<DownStep> steps_;
+  std::optional<IntegerColumns> columns_;
+  std::int16_t high_ = 0;
+  int rowsHeld_ = 1;
+  int shift_ = 0;
+  int ownColumnBits_ = -1;
+  int ownColumnShift_ = -1;  // the shift straight from the segments, or -1
+  PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
+};
+
+}  // namespace
+
+RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor) {
+  if (!plan.bicubic || plan.mode != AreaMode::Both) return {};
+  if (AnalyseAreaExactness(plan, true, factor).type == ExactType::None) return {};
+  auto rows = std::make_shared<IntegerBicubic>(plan, source, dest);
+  if (!rows->Prepare(factor)) return {};
+  return [rows](int first, int end) { rows->Form(first, end); };
+}
+
+}  // namespace vorn

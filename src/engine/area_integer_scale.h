@@ -1,0 +1,42 @@
+// How the integer area rows scale the plan's short binary fractions to
+// whole numbers and undo it with one shift at the end. Pure functions.
+#pragma once
+
+#include <cmath>
+#include <optional>
+
+namespace vorn {
+
+// No 16-bit sum of the integer rows may pass this.
+constexpr long double kLargestSixteenBitSum = 65535;
+
+// The fraction bits of a run of values, which mostly repeat; -1 when one
+// is no short binary fraction. `bitsOf` is FractionBits.
+template <typename Values, typename BitsOf>
+int CommonFractionBits(const Values& values, BitsOf bitsOf) {
+  int bits = 0;
+  bool seen = false;
+  long double last = 0;
+  for (const long double v : values) {
+    if (seen && v == last) continue;
+    const int b = bitsOf(v);
+    if (b < 0) return -1;
+    bits = b > bits ? b : bits;
+    last = v;
+    seen = true;
+  }
+  return bits;
+}
+
+// The right shift that stands for x factor after the weights were scaled
+// by 2^scaledBits in all, or empty when the factor is no power of two or
+// would have to shift left.
+inline std::optional<int> ShiftForFactor(double factor, int scaledBits) {
+  int exponent;
+  if (!(factor > 0) || std::frexp(factor, &exponent) != 0.5) return std::nullopt;
+  const int shift = scaledBits - (exponent - 1);
+  if (shift < 0 || shift > 15) return std::nullopt;
+  return shift;
+}
+
+}  // namespace vorn
