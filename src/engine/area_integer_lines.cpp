@@ -15,23 +15,28 @@ namespace vorn {
 // vectors.
 constexpr size_t kBlock = 1024;
 
+// sums[x] = the sum of weights[r] x lines[r][from + x], x < n.
+template <typename Value>
+[[gnu::always_inline]] inline void SumBlockDown(const Value* const* lines, const std::uint16_t* weights, size_t taps,
+                                                size_t from, size_t n, std::uint16_t* sums) {
+  const std::uint16_t w0 = weights[0];
+  const Value* l0 = lines[0] + from;
+  for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(w0 * l0[x]);
+  for (size_t r = 1; r < taps; ++r) {
+    const std::uint16_t w = weights[r];
+    const Value* line = lines[r] + from;
+    for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + w * line[x]);
+  }
+}
+
 VORN_CLONES void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps,
                              std::uint16_t* line, size_t count) {
   for (size_t from = 0; from < count; from += kBlock) {
-    const size_t n = std::min(kBlock, count - from);
-    std::uint16_t* sums = line + from;
     for (size_t r = 0; r < taps; ++r) {
       for (size_t x = from + 2 * kBlock; x < std::min(count, from + 3 * kBlock); x += 64)
         __builtin_prefetch(rows[r] + x);
     }
-    const std::uint16_t w0 = weights[0];
-    const std::uint8_t* r0 = rows[0] + from;
-    for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(w0 * r0[x]);
-    for (size_t r = 1; r < taps; ++r) {
-      const std::uint16_t w = weights[r];
-      const std::uint8_t* row = rows[r] + from;
-      for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + w * row[x]);
-    }
+    SumBlockDown(rows, weights, taps, from, std::min(kBlock, count - from), line + from);
   }
 }
 
@@ -68,14 +73,7 @@ VORN_CLONES void SumLinesDownFrom(size_t done, const std::uint16_t* const* lines
   std::uint16_t sums[kBlock];
   for (size_t from = done; from < count; from += kBlock) {
     const size_t n = std::min(kBlock, count - from);
-    const std::uint16_t w0 = weights[0];
-    const std::uint16_t* l0 = lines[0] + from;
-    for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(w0 * l0[x]);
-    for (size_t r = 1; r < taps; ++r) {
-      const std::uint16_t w = weights[r];
-      const std::uint16_t* line = lines[r] + from;
-      for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + w * line[x]);
-    }
+    SumBlockDown(lines, weights, taps, from, n, sums);
     for (size_t x = 0; x < n; ++x) out[from + x] = static_cast<std::uint8_t>(sums[x] >> shift);
   }
 }

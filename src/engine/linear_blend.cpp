@@ -61,19 +61,9 @@ void LinearBlendAcross::BlendBytes(const std::uint8_t* src, std::uint8_t* out, i
 }
 
 VORN_AVX2 void LinearBlendAcross::Run(const std::uint8_t* src, std::uint8_t* out) const {
-  constexpr int kChunk = TwoTapWindows::kChunk;
-  const int chunks = windows_.Chunks();
-  int g = 0;
-  for (; g + 2 <= chunks; g += 2) {
-    if (windows_.Window(g) < 0 || windows_.Window(g + 1) < 0) {
-      BlendBytes(src, out, kChunk * g, kChunk * (g + 2));
-      continue;
-    }
-    // The pack interleaves the two chunks' halves; the permute puts them back.
-    const __m256i packed = _mm256_packus_epi16(BlendChunk(src, windows_, g), BlendChunk(src, windows_, g + 1));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kChunk * g), _mm256_permute4x64_epi64(packed, 0xD8));
-  }
-  BlendBytes(src, out, kChunk * g, windows_.Bytes());
+  RunInChunkPairs(
+      windows_, out, [&](int g) __attribute__((target("avx2"))) { return BlendChunk(src, windows_, g); },
+      [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 
 namespace {

@@ -73,4 +73,25 @@ __attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows&
   return {pick(windows.FirstOrder(g)), pick(windows.SecondOrder(g))};
 }
 
+// A row across through `windows`, two chunks per 32-byte store:
+// chunk(g) gives chunk g's sixteen destination bytes as 16-bit lanes (in
+// 0..255), bytes(first, end) forms destination bytes [first, end) one at
+// a time, for chunks without a window and the row's last bytes.
+template <typename Chunk, typename Bytes>
+__attribute__((target("avx2"))) inline void RunInChunkPairs(const TwoTapWindows& windows, std::uint8_t* out,
+                                                            const Chunk& chunk, const Bytes& bytes) {
+  constexpr int kChunk = TwoTapWindows::kChunk;
+  int g = 0;
+  for (; g + 2 <= windows.Chunks(); g += 2) {
+    if (windows.Window(g) < 0 || windows.Window(g + 1) < 0) {
+      bytes(kChunk * g, kChunk * (g + 2));
+      continue;
+    }
+    // The pack interleaves the two chunks' halves; the permute puts them back.
+    const __m256i packed = _mm256_packus_epi16(chunk(g), chunk(g + 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kChunk * g), _mm256_permute4x64_epi64(packed, 0xD8));
+  }
+  bytes(kChunk * g, windows.Bytes());
+}
+
 }  // namespace vorn
