@@ -11,6 +11,7 @@
 #include "engine/area_integer_lines.h"
 #include "engine/area_integer_scale.h"
 #include "engine/area_line_cache.h"
+#include "engine/kernel_rows.h"
 #include "engine/per_thread.h"
 
 namespace vorn {
@@ -141,6 +142,8 @@ class IntegerRows {
 }  // namespace
 
 RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
+  // Without AVX2 the float rows, vectorised for any processor, are faster.
+  if (ActiveSimdLevel() < SimdLevel::Avx2) return {};
   if (!AreaIsLinear(plan, bicubic) || AnalyseAreaExactness(plan, bicubic, factor).type == ExactType::None) return {};
   const bool across = plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal;
   const bool down = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;

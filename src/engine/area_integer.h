@@ -16,8 +16,9 @@
 namespace vorn {
 
 // Work that forms destination rows [first, end) in integers, or an empty
-// function when the plan does not allow it. The work reads `source` and
-// writes `dest` through their shared row addresses.
+// function when the plan does not allow it or the processor lacks AVX2.
+// The work reads `source` and writes `dest` through their shared row
+// addresses.
 RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor);
 
 }  // namespace vorn

@@ -227,7 +227,8 @@ class IntegerBicubic {
 }  // namespace
 
 RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor) {
-  if (!plan.bicubic || plan.mode != AreaMode::Both) return {};
+  // Without AVX2 the float rows, vectorised for any processor, are faster.
+  if (ActiveSimdLevel() < SimdLevel::Avx2 || !plan.bicubic || plan.mode != AreaMode::Both) return {};
   if (AnalyseAreaExactness(plan, true, factor).type == ExactType::None) return {};
   auto rows = std::make_shared<IntegerBicubic>(plan, source, dest);
   if (!rows->Prepare(factor)) return {};

@@ -16,7 +16,7 @@
 namespace vorn {
 
 // Work that forms destination rows [first, end), or an empty function
-// when the plan does not allow it.
+// when the plan does not allow it or the processor lacks AVX2.
 RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor);
 
 }  // namespace vorn
