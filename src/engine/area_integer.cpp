@@ -50,7 +50,7 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
     for (auto w = begin; w < end; ++w) {
       const long double scaled = static_cast<long double>(*w) * scale;
       if (scaled > kLargestSixteenBitSum) return std::nullopt;
-      whole.weights.push_back(static_cast<std::uint16_t>(scaled));
+      whole.weights.push_back(static_cast<std::uint16_t>(WholeNumber(scaled)));
       total += scaled;
     }
     if (whole.weights.empty()) whole = {t.first, {0}};

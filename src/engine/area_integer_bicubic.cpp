@@ -126,7 +126,7 @@ class IntegerBicubic {
         const long double w = weights[static_cast<size_t>(k)] * scale;
         total += w;
         mass += std::fabs(w);
-        if (w != 0) lists.pairs.push_back({columns[k], static_cast<int>(w)});
+        if (w != 0) lists.pairs.push_back({columns[k], static_cast<int>(WholeNumber(w))});
       }
       if (total != scale || 255 * mass > kLargestSigned) return false;
     }
@@ -144,12 +144,12 @@ class IntegerBicubic {
       long double mass = 0;
       for (int k = 0; k < 4; ++k) {
         const long double w = weights[static_cast<size_t>(k)] * scale;
-        down.weights[k] = static_cast<std::int16_t>(w);
+        down.weights[k] = static_cast<std::int16_t>(WholeNumber(w));
         mass += std::fabs(w);
       }
       const long double height = step.I * heightScale;
       if (255 * mass > kLargestSigned || height > kLargestSixteenBitSum) return false;
-      down.height = static_cast<std::uint16_t>(height);
+      down.height = static_cast<std::uint16_t>(WholeNumber(height));
       steps_.push_back(down);
     }
     for (int y = 0; y < plan_.dh; ++y) {
@@ -174,7 +174,7 @@ class IntegerBicubic {
       const long double w = segments_[k].width * scale;
       if (w > kLargestSixteenBitSum) return false;
       if (taps[d].weights.empty()) taps[d].first = static_cast<int>(k);
-      taps[d].weights.push_back(static_cast<std::uint16_t>(w));
+      taps[d].weights.push_back(static_cast<std::uint16_t>(WholeNumber(w)));
       totals[d] += w;
     }
     for (IntegerTaps& t : taps) {

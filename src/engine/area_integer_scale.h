@@ -10,6 +10,11 @@ namespace vorn {
 // No 16-bit sum of the integer rows may pass this.
 constexpr long double kLargestSixteenBitSum = 65535;
 
+// A value known to be a whole number, as one. (A cast would switch the
+// processor's rounding mode for every value, which costs more than the
+// work it sets up.)
+inline long WholeNumber(long double value) { return __builtin_lrintl(value); }
+
 // The fraction bits of a run of values, which mostly repeat; -1 when one
 // is no short binary fraction. `bitsOf` is FractionBits.
 template <typename Values, typename BitsOf>
