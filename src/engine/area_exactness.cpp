@@ -11,25 +11,6 @@ namespace {
 constexpr int kFloatDigits = 24;
 constexpr int kDoubleDigits = 53;
 
-// FractionBits for a run of values that mostly repeats (the same widths,
-// heights and positions come back every few pixels).
-class RepeatedFractionBits {
- public:
-  int operator()(long double x) {
-    if (!seen_ || x != last_) {
-      last_ = x;
-      bits_ = FractionBits(x);
-      seen_ = true;
-    }
-    return bits_;
-  }
-
- private:
-  bool seen_ = false;
-  long double last_ = 0;
-  int bits_ = 0;
-};
-
 // Bits of the integer part: bound < 2^result.
 int MagnitudeBits(long double bound) {
   int bits = 0;

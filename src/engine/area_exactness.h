@@ -9,6 +9,8 @@
 // magnitude a sum can reach.
 #pragma once
 
+#include <algorithm>
+
 #include "engine/area_plan.h"
 
 namespace vorn {
@@ -29,6 +31,41 @@ AreaExactness AnalyseAreaExactness(const AreaPlan& plan, bool bicubic, double fa
 // Binary digits after the point that x needs; -1 when x is not a finite
 // double.
 int FractionBits(long double x);
+
+// FractionBits for a run of values that mostly repeats (the same widths,
+// heights and positions come back every few pixels): each value that
+// differs from the one before is looked at once.
+class RepeatedFractionBits {
+ public:
+  int operator()(long double x) {
+    if (!seen_ || x != last_) {
+      last_ = x;
+      bits_ = FractionBits(x);
+      seen_ = true;
+    }
+    return bits_;
+  }
+
+ private:
+  bool seen_ = false;
+  long double last_ = 0;
+  int bits_ = 0;
+};
+
+// The fraction bits a whole run of values needs: the most any one needs,
+// or -1 once one is no short binary fraction.
+class RunFractionBits {
+ public:
+  void Add(long double x) {
+    const int b = bitsOf_(x);
+    bits_ = (b < 0 || bits_ < 0) ? -1 : std::max(bits_, b);
+  }
+  int Bits() const { return bits_; }
+
+ private:
+  RepeatedFractionBits bitsOf_;
+  int bits_ = 0;
+};
 
 // Does the linear form (bilinear, or either filter averaging only) apply?
 // Bicubic with interpolation is handled only when it interpolates both ways.

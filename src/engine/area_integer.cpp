@@ -27,16 +27,15 @@ struct IntegerAxis {
 // Empty when a weight is negative or is no short binary fraction.
 std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
   IntegerAxis axis;
-  double checked = 0;  // weights repeat: each distinct run is looked at once
+  RunFractionBits bits;
   for (const Taps<double>& t : taps) {
     for (const double w : t.weights) {
-      if (w == checked) continue;
-      const int bits = FractionBits(w);
-      if (bits < 0 || w < 0) return std::nullopt;
-      axis.bits = std::max(axis.bits, bits);
-      checked = w;
+      if (w < 0) return std::nullopt;
+      bits.Add(w);
     }
   }
+  if (bits.Bits() < 0) return std::nullopt;
+  axis.bits = bits.Bits();
   const long double scale = std::ldexp(1.0L, axis.bits);
   for (const Taps<double>& t : taps) {
     // Lines of weight 0 at either end (segments of no width) are left out.

@@ -33,17 +33,24 @@ struct FractionScales {
   int across, down, width, height;
 
   static FractionScales Of(const AreaPlan& plan, const std::vector<HorizontalSegment>& segments) {
-    std::vector<long double> across, down, widths, heights;
+    // One run per cubic weight, as each repeats with its own period.
+    RunFractionBits across[4], down[4], widths, heights;
     for (const HorizontalSegment& seg : segments) {
-      for (const long double w : InOrder(seg.across)) across.push_back(w);
-      widths.push_back(seg.width);
+      const std::array<long double, 4> weights = InOrder(seg.across);
+      for (size_t k = 0; k < 4; ++k) across[k].Add(weights[k]);
+      widths.Add(seg.width);
     }
     for (const VerticalStep& step : plan.steps) {
-      for (const long double w : InOrder(step.down)) down.push_back(w);
-      heights.push_back(step.I);
+      const std::array<long double, 4> weights = InOrder(step.down);
+      for (size_t k = 0; k < 4; ++k) down[k].Add(weights[k]);
+      heights.Add(step.I);
     }
-    const auto bits = [](const std::vector<long double>& values) { return CommonFractionBits(values, FractionBits); };
-    return {bits(across), bits(down), bits(widths), bits(heights)};
+    const auto most = [](const RunFractionBits(&runs)[4]) {
+      int bits = 0;
+      for (const RunFractionBits& run : runs) bits = (run.Bits() < 0 || bits < 0) ? -1 : std::max(bits, run.Bits());
+      return bits;
+    };
+    return {most(across), most(down), widths.Bits(), heights.Bits()};
   }
   bool Valid() const { return std::min({across, down, width, height}) >= 0 && std::max({across, down}) < 15; }
 };

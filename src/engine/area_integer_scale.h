@@ -15,24 +15,6 @@ constexpr long double kLargestSixteenBitSum = 65535;
 // work it sets up.)
 inline long WholeNumber(long double value) { return __builtin_lrintl(value); }
 
-// The fraction bits of a run of values, which mostly repeat; -1 when one
-// is no short binary fraction. `bitsOf` is FractionBits.
-template <typename Values, typename BitsOf>
-int CommonFractionBits(const Values& values, BitsOf bitsOf) {
-  int bits = 0;
-  bool seen = false;
-  long double last = 0;
-  for (const long double v : values) {
-    if (seen && v == last) continue;
-    const int b = bitsOf(v);
-    if (b < 0) return -1;
-    bits = b > bits ? b : bits;
-    last = v;
-    seen = true;
-  }
-  return bits;
-}
-
 // The right shift that stands for x factor after the weights were scaled
 // by 2^scaledBits in all, or empty when the factor is no power of two or
 // would have to shift left.
