@@ -52,7 +52,8 @@ struct FractionScales {
     };
     return {most(across), most(down), widths.Bits(), heights.Bits()};
   }
-  bool Valid() const { return std::min({across, down, width, height}) >= 0 && std::max({across, down}) < 15; }
+  // The clamp's top, 255 x 2^down, must fit a signed 16-bit lane.
+  bool Valid() const { return std::min({across, down, width, height}) >= 0 && across < 15 && down <= 7; }
 };
 
 // One step down: its four rows, their weights and its height, scaled.
@@ -76,8 +77,6 @@ class IntegerBicubic {
     if (!PrepareAcross(scales.across) || !PrepareDown(scales, heights) || !PrepareColumns(scales.width, widths)) {
       return false;
     }
-    // Below 2^15: the down weights total 2^bits, and 255 times their
-    // magnitudes was checked to fit.
     high_ = static_cast<std::int16_t>(255 << scales.down);
     if (static_cast<long double>(high_) * heights * widths > kLargestSixteenBitSum) return false;
     const std::optional<int> shift = ShiftForFactor(factor, scales.down + scales.height + scales.width);
