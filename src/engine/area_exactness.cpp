@@ -47,7 +47,12 @@ struct LinearSpan {
   int fraction = 0;
   long double spread = 1;
   RepeatedFractionBits bits[2];
+  bool seen = false;
+  double last = 0;
   void Add(double v) {
+    if (seen && v == last) return;  // positions repeat every few pixels
+    seen = true;
+    last = v;
     int k = 0;
     for (long double u : {static_cast<long double>(v), 1 - static_cast<long double>(v)}) {
       const int f = bits[k++](u);

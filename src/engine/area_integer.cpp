@@ -21,7 +21,7 @@ namespace {
 struct IntegerAxis {
   std::vector<IntegerTaps> taps;
   int bits = 0;
-  long double largestTotal = 0;  // of one destination line's weights
+  double largestTotal = 0;  // of one destination line's weights
 };
 
 // Empty when a weight is negative or is no short binary fraction.
@@ -36,7 +36,9 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
   }
   if (bits.Bits() < 0) return std::nullopt;
   axis.bits = bits.Bits();
-  const long double scale = std::ldexp(1.0L, axis.bits);
+  // Scaling by a power of two is exact in double.
+  const double scale = std::ldexp(1.0, axis.bits);
+  axis.taps.reserve(taps.size());
   for (const Taps<double>& t : taps) {
     // Lines of weight 0 at either end (segments of no width) are left out.
     const auto nonzero = [](double w) { return w != 0.0; };
@@ -45,9 +47,9 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
     IntegerTaps& whole = axis.taps.emplace_back();
     whole.first = t.first + static_cast<int>(begin - t.weights.begin());
     whole.weights.reserve(static_cast<size_t>(std::max(end - begin, std::ptrdiff_t{1})));
-    long double total = 0;
+    double total = 0;
     for (auto w = begin; w < end; ++w) {
-      const long double scaled = static_cast<long double>(*w) * scale;
+      const double scaled = *w * scale;
       if (scaled > kLargestSixteenBitSum) return std::nullopt;
       whole.weights.push_back(static_cast<std::uint16_t>(WholeNumber(scaled)));
       total += scaled;

@@ -14,6 +14,7 @@ constexpr long double kLargestSixteenBitSum = 65535;
 // processor's rounding mode for every value, which costs more than the
 // work it sets up.)
 inline long WholeNumber(long double value) { return __builtin_lrintl(value); }
+inline long WholeNumber(double value) { return __builtin_lrint(value); }
 
 // The right shift that stands for x factor after the weights were scaled
 // by 2^scaledBits in all, or empty when the factor is no power of two or
