@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -53,9 +54,10 @@ struct ColumnTable {
   int count = 0;
   std::vector<int> first;
   std::vector<Real> weights;  // count per destination column
-  // Float tables only: columns 2k and 2k + 1 side by side, per tap eight
-  // weights (column 2k's four times, then column 2k + 1's), for the loop
-  // that sums two columns per 256-bit vector.
+  // Float and 16-bit tables only: columns 2k and 2k + 1 side by side, per
+  // tap one 128-bit half of column 2k's weight (four floats or eight 16-bit
+  // lanes), then one of column 2k + 1's, for the loops that sum two columns
+  // per 256-bit vector.
   std::vector<Real> paired;
 
   ColumnTable(const std::vector<Taps<Real>>& taps, int sourceWidth) {
@@ -67,18 +69,20 @@ struct ColumnTable {
       std::copy(taps[d].weights.begin(), taps[d].weights.end(),
                 weights.begin() + static_cast<std::ptrdiff_t>(d * size_t(count) + size_t(taps[d].first - start)));
     }
-    if constexpr (std::is_same_v<Real, float>) PairColumns();
+    if constexpr (std::is_same_v<Real, float> || std::is_same_v<Real, std::uint16_t>) PairColumns();
   }
 
  private:
+  static constexpr size_t kHalf = 16 / sizeof(Real);  // lanes in 128 bits
+
   void PairColumns() {
     const size_t pairs = first.size() / 2, taps = static_cast<size_t>(count);
-    paired.resize(pairs * taps * 8);
+    paired.resize(pairs * taps * 2 * kHalf);
     for (size_t k = 0; k < pairs; ++k) {
       for (size_t i = 0; i < taps; ++i) {
-        Real* lanes = paired.data() + (k * taps + i) * 8;
-        std::fill_n(lanes, 4, weights[2 * k * taps + i]);
-        std::fill_n(lanes + 4, 4, weights[(2 * k + 1) * taps + i]);
+        Real* lanes = paired.data() + (k * taps + i) * 2 * kHalf;
+        std::fill_n(lanes, kHalf, weights[2 * k * taps + i]);
+        std::fill_n(lanes + kHalf, kHalf, weights[(2 * k + 1) * taps + i]);
       }
     }
   }

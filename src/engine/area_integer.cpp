@@ -77,8 +77,8 @@ class IntegerRows {
   IntegerRows(const AreaPlan& plan, IntegerAxis columns, IntegerAxis rows, int shift, RowAccess& source,
               RowAccess& dest)
       : plan_(plan),
-        pairs_(PairsOf(columns.taps, plan.sw)),
-        columns_(columns.taps, plan.sw),
+        pairs_(acrossFirst_ ? PairsOf(columns.taps, plan.sw) : std::nullopt),
+        columns_(pairs_ ? std::nullopt : std::optional<IntegerColumns>(std::in_place, columns.taps, plan.sw)),
         rows_(std::move(rows.taps)),
         shift_(shift),
         source_(source),
@@ -101,7 +101,7 @@ class IntegerRows {
         s.rows.resize(taps);
         for (size_t i = 0; i < taps; ++i) s.rows[i] = source_.Row(r.first + static_cast<int>(i));
         SumRowsDown(s.rows.data(), r.weights.data(), taps, s.down.data(), 3 * static_cast<size_t>(plan_.sw));
-        columns_.SumAcross(s.down.data(), s.sums.data());
+        columns_->SumAcross(s.down.data(), s.sums.data());
         ShiftToBytes(s.sums.data(), shift_, dest_.Row(y), values);
       }
     }
@@ -121,7 +121,7 @@ class IntegerRows {
                    }
                    const std::uint16_t one = 1;
                    SumRowsDown(&source, &one, 1, down.data(), 3 * static_cast<size_t>(owner.plan_.sw));
-                   owner.columns_.SumAcross(down.data(), line);
+                   owner.columns_->SumAcross(down.data(), line);
                  }) {}
     std::vector<std::uint16_t> down, sums;
     LineCache<std::uint16_t> across;
@@ -130,13 +130,15 @@ class IntegerRows {
   };
 
   const AreaPlan& plan_;
+  bool acrossFirst_ = plan_.dh > plan_.sh;
+  // Summing across, through windows where every column reads at most two
+  // source columns, else through the column table.
   std::optional<TwoTapWindows> pairs_;
-  IntegerColumns columns_;
+  std::optional<IntegerColumns> columns_;
   std::vector<IntegerTaps> rows_;
   int shift_;
   RowAccess& source_;
   RowAccess& dest_;
-  bool acrossFirst_ = plan_.dh > plan_.sh;
   PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
 };
 

@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/area_exact_taps.h"
 #include "engine/two_tap_windows.h"
 
 namespace vorn {
 
 // Whole-number weights of consecutive source lines (rows or columns) for
 // one destination line.
-struct IntegerTaps {
-  int first = 0;
-  std::vector<std::uint16_t> weights;
-};
+using IntegerTaps = Taps<std::uint16_t>;
 
 // line = the sum of weights[r] x rows[r], over count bytes.
 void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps, std::uint16_t* line,
@@ -40,11 +38,11 @@ void AddClampedCubicDown(const std::uint8_t* const* rows, const std::int16_t* we
 // out = the low byte of line >> shift, over count values.
 void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count);
 
-// Column taps of equal count (padded with zero weights, shifted left at the
-// right edge), so the loop across has one shape for every column.
+// The sum across of the integer rows, over the column table the float rows
+// use.
 class IntegerColumns {
  public:
-  IntegerColumns(const std::vector<IntegerTaps>& taps, int sourceWidth);
+  IntegerColumns(const std::vector<IntegerTaps>& taps, int sourceWidth) : table_(taps, sourceWidth) {}
 
   // Values a line across must hold past its last pixel's three, and that
   // `out` must have room for past its last destination pixel's: the loop
@@ -60,12 +58,7 @@ class IntegerColumns {
   // Two columns per 256-bit vector; returns the columns done.
   size_t SumAcrossInPairs(const std::uint16_t* line, std::uint16_t* out) const;
 
-  int count_ = 0;
-  std::vector<int> first_;
-  std::vector<std::uint16_t> weights_;  // count_ per destination column
-  // Columns 2k and 2k + 1 side by side: per tap, column 2k's weight in
-  // eight lanes, then column 2k + 1's.
-  std::vector<std::uint16_t> paired_;
+  ColumnTable<std::uint16_t> table_;
 };
 
 }  // namespace vorn
