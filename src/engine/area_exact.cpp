@@ -41,7 +41,7 @@ class LinearRows {
     Scratch& scratch = scratch_.Mine();
     const size_t values = 3 * size_t(plan_.dw);
     for (int y = first; y < end; ++y) {
-      const Taps<Real>& r = rows_[size_t(y)];
+      const TapLine<Real> r = rows_[size_t(y)];
       for (size_t i = 0; i < r.weights.size(); ++i) {
         const int row = r.first + int(i);
         if (acrossFirst_) {
@@ -75,7 +75,7 @@ class LinearRows {
   double factor_;
   AreaExactness exactness_;
   ColumnTable<Real> columns_;
-  std::vector<Taps<Real>> rows_;
+  TapTable<Real> rows_;
   bool acrossFirst_ = plan_.dh > plan_.sh;
   PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
 };

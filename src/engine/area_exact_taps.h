@@ -10,39 +10,20 @@
 #include <vector>
 
 #include "engine/area_plan.h"
+#include "engine/tap_table.h"
 
 namespace vorn {
 
-// Source lines [first, first + weights.size()) weighted for one
-// destination line.
+// Segments come in column order, every column has at least one.
 template <typename Real>
-struct Taps {
-  int first = 0;
-  std::vector<Real> weights;
-
-  void Add(int line, long double weight) {
-    if (weights.empty()) {
-      first = line;
-      weights.reserve(4);  // most lines sum a few source lines
-    }
-    if (line < first) {
-      weights.insert(weights.begin(), size_t(first - line), Real(0));
-      first = line;
-    }
-    if (line - first >= static_cast<int>(weights.size())) weights.resize(size_t(line - first + 1), Real(0));
-    // Exact: the plan was checked to fit the type.
-    weights[size_t(line - first)] = static_cast<Real>(weights[size_t(line - first)] + static_cast<Real>(weight));
-  }
-};
-
-template <typename Real>
-std::vector<Taps<Real>> ColumnTaps(const AreaPlan& plan, bool interpolateAcross) {
-  std::vector<Taps<Real>> taps(static_cast<size_t>(plan.dw));
+TapTable<Real> ColumnTaps(const AreaPlan& plan, bool interpolateAcross) {
+  TapTable<Real> taps;
+  taps.Reserve(static_cast<size_t>(plan.dw), plan.segments.size() / static_cast<size_t>(plan.dw) + 2);
   for (const HorizontalSegment& seg : plan.segments) {
-    Taps<Real>& t = taps[size_t(seg.column)];
+    while (taps.size() <= static_cast<size_t>(seg.column)) taps.StartLine();
     const long double w = seg.width, L = interpolateAcross ? seg.L : 0.0;
-    t.Add(seg.offsets.current / 3, w * (1 - L));
-    if (interpolateAcross) t.Add(seg.offsets.next / 3, w * L);
+    taps.Add(seg.offsets.current / 3, w * (1 - L));
+    if (interpolateAcross) taps.Add(seg.offsets.next / 3, w * L);
   }
   return taps;
 }
@@ -60,14 +41,16 @@ struct ColumnTable {
   // per 256-bit vector.
   std::vector<Real> paired;
 
-  ColumnTable(const std::vector<Taps<Real>>& taps, int sourceWidth) {
-    for (const Taps<Real>& t : taps) count = std::max(count, static_cast<int>(t.weights.size()));
+  ColumnTable(const TapTable<Real>& taps, int sourceWidth) {
+    for (size_t d = 0; d < taps.size(); ++d) count = std::max(count, static_cast<int>(taps[d].weights.size()));
     weights.assign(taps.size() * size_t(count), Real(0));
+    first.reserve(taps.size());
     for (size_t d = 0; d < taps.size(); ++d) {
-      const int start = std::min(taps[d].first, sourceWidth - count);
+      const TapLine<Real> t = taps[d];
+      const int start = std::min(t.first, sourceWidth - count);
       first.push_back(start);
-      std::copy(taps[d].weights.begin(), taps[d].weights.end(),
-                weights.begin() + static_cast<std::ptrdiff_t>(d * size_t(count) + size_t(taps[d].first - start)));
+      std::copy(t.weights.begin(), t.weights.end(),
+                weights.begin() + static_cast<std::ptrdiff_t>(d * size_t(count) + size_t(t.first - start)));
     }
     if constexpr (std::is_same_v<Real, float> || std::is_same_v<Real, std::uint16_t>) PairColumns();
   }
@@ -89,14 +72,16 @@ struct ColumnTable {
 };
 
 template <typename Real>
-std::vector<Taps<Real>> RowTaps(const AreaPlan& plan, bool interpolateDown) {
-  std::vector<Taps<Real>> taps(static_cast<size_t>(plan.dh));
+TapTable<Real> RowTaps(const AreaPlan& plan, bool interpolateDown) {
+  TapTable<Real> taps;
+  taps.Reserve(static_cast<size_t>(plan.dh), plan.steps.size() / static_cast<size_t>(plan.dh) + 2);
   for (int y = 0; y < plan.dh; ++y) {
+    taps.StartLine();
     for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
       const VerticalStep& step = plan.steps[size_t(s)];
       const long double I = step.I, G = interpolateDown ? step.G : 0.0;
-      taps[size_t(y)].Add(step.row, I * (1 - G));
-      if (interpolateDown) taps[size_t(y)].Add(NextIndex(step.row, plan.sh), I * G);
+      taps.Add(step.row, I * (1 - G));
+      if (interpolateDown) taps.Add(NextIndex(step.row, plan.sh), I * G);
     }
   }
   return taps;
@@ -114,8 +99,14 @@ inline std::vector<HorizontalSegment> SegmentsWithWidth(const AreaPlan& plan) {
 
 template <typename Real>
 ColumnTable<Real> SegmentColumns(const AreaPlan& plan, const std::vector<HorizontalSegment>& segments) {
-  std::vector<Taps<Real>> taps(static_cast<size_t>(plan.dw));
-  for (size_t k = 0; k < segments.size(); ++k) taps[size_t(segments[k].column)].Add(int(k), segments[k].width);
+  // Columns whose segments all have no width sum nothing.
+  TapTable<Real> taps;
+  taps.Reserve(static_cast<size_t>(plan.dw), segments.size() / static_cast<size_t>(plan.dw) + 1);
+  for (size_t k = 0; k < segments.size(); ++k) {
+    while (taps.size() <= size_t(segments[k].column)) taps.StartLine();
+    taps.Add(int(k), segments[k].width);
+  }
+  while (taps.size() < static_cast<size_t>(plan.dw)) taps.StartLine();
   return ColumnTable<Real>(taps, static_cast<int>(segments.size()));
 }
 

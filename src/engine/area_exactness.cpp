@@ -137,9 +137,16 @@ int FractionBits(long double x) {
   const auto d = static_cast<double>(x);
   if (!std::isfinite(d) || static_cast<long double>(d) != x) return -1;
   if (d == 0.0) return 0;
-  int exponent;
-  const auto digits = static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(d), &exponent), kDoubleDigits));
-  return std::max(0, kDoubleDigits - exponent - std::countr_zero(digits));
+  // d = significand x 2^exponent, read straight from its bits.
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  return std::max(0, -(exponent + std::countr_zero(significand)));
 }
 
 bool AreaIsLinear(const AreaPlan& plan, bool bicubic) { return !bicubic || plan.mode == AreaMode::AverageOnly; }

@@ -19,42 +19,39 @@ namespace {
 
 // Weights of one axis scaled by 2^bits to whole numbers.
 struct IntegerAxis {
-  std::vector<IntegerTaps> taps;
+  IntegerTaps taps;
   int bits = 0;
   double largestTotal = 0;  // of one destination line's weights
 };
 
 // Empty when a weight is negative or is no short binary fraction.
-std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
+std::optional<IntegerAxis> ToIntegers(const TapTable<double>& taps) {
   IntegerAxis axis;
   RunFractionBits bits;
-  for (const Taps<double>& t : taps) {
-    for (const double w : t.weights) {
-      if (w < 0) return std::nullopt;
-      bits.Add(w);
-    }
+  for (const double w : taps.AllWeights()) {
+    if (w < 0) return std::nullopt;
+    bits.Add(w);
   }
   if (bits.Bits() < 0) return std::nullopt;
   axis.bits = bits.Bits();
   // Scaling by a power of two is exact in double.
   const double scale = std::ldexp(1.0, axis.bits);
-  axis.taps.reserve(taps.size());
-  for (const Taps<double>& t : taps) {
+  axis.taps.Reserve(taps.size(), taps.AllWeights().size() / std::max<size_t>(taps.size(), 1) + 1);
+  for (size_t d = 0; d < taps.size(); ++d) {
+    const TapLine<double> t = taps[d];
     // Lines of weight 0 at either end (segments of no width) are left out.
     const auto nonzero = [](double w) { return w != 0.0; };
     const auto begin = std::find_if(t.weights.begin(), t.weights.end(), nonzero);
     const auto end = std::find_if(t.weights.rbegin(), t.weights.rend(), nonzero).base();
-    IntegerTaps& whole = axis.taps.emplace_back();
-    whole.first = t.first + static_cast<int>(begin - t.weights.begin());
-    whole.weights.reserve(static_cast<size_t>(std::max(end - begin, std::ptrdiff_t{1})));
+    axis.taps.StartLine(begin == end ? t.first : t.first + static_cast<int>(begin - t.weights.begin()));
     double total = 0;
     for (auto w = begin; w < end; ++w) {
       const double scaled = *w * scale;
       if (scaled > kLargestSixteenBitSum) return std::nullopt;
-      whole.weights.push_back(static_cast<std::uint16_t>(WholeNumber(scaled)));
+      axis.taps.Push(static_cast<std::uint16_t>(WholeNumber(scaled)));
       total += scaled;
     }
-    if (whole.weights.empty()) whole = {t.first, {0}};
+    if (begin == end) axis.taps.Push(0);
     axis.largestTotal = std::max(axis.largestTotal, total);
   }
   return axis;
@@ -62,9 +59,11 @@ std::optional<IntegerAxis> ToIntegers(const std::vector<Taps<double>>& taps) {
 
 // Where every destination column reads at most two source columns, each
 // one's pixels and weights for the window loop across.
-std::optional<TwoTapWindows> PairsOf(const std::vector<IntegerTaps>& columns, int sourceWidth) {
+std::optional<TwoTapWindows> PairsOf(const IntegerTaps& columns, int sourceWidth) {
   std::vector<TwoTapPixel> pixels;
-  for (const IntegerTaps& t : columns) {
+  pixels.reserve(columns.size());
+  for (size_t d = 0; d < columns.size(); ++d) {
+    const TapLine<std::uint16_t> t = columns[d];
     if (t.weights.size() > 2) return std::nullopt;
     const bool two = t.weights.size() == 2;
     pixels.push_back({t.first, t.first + (two ? 1 : 0), t.weights[0], two ? t.weights[1] : std::uint16_t{0}});
@@ -91,7 +90,7 @@ class IntegerRows {
     Scratch& s = scratch_.Mine();
     const size_t values = 3 * static_cast<size_t>(plan_.dw);
     for (int y = first; y < end; ++y) {
-      const IntegerTaps& r = rows_[static_cast<size_t>(y)];
+      const TapLine<std::uint16_t> r = rows_[static_cast<size_t>(y)];
       const size_t taps = r.weights.size();
       if (acrossFirst_) {
         s.lines.resize(taps);
@@ -135,7 +134,7 @@ class IntegerRows {
   // source columns, else through the column table.
   std::optional<TwoTapWindows> pairs_;
   std::optional<IntegerColumns> columns_;
-  std::vector<IntegerTaps> rows_;
+  IntegerTaps rows_;
   int shift_;
   RowAccess& source_;
   RowAccess& dest_;

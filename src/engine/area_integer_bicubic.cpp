@@ -171,22 +171,28 @@ class IntegerBicubic {
     return true;
   }
 
+  // Segments come in column order; a column whose segments all have no
+  // width sums nothing.
   bool PrepareColumns(int bits, long double& largestWidths) {
     const long double scale = std::ldexp(1.0L, bits);
-    std::vector<IntegerTaps> taps(static_cast<size_t>(plan_.dw));
-    std::vector<long double> totals(static_cast<size_t>(plan_.dw), 0);
-    for (size_t k = 0; k < segments_.size(); ++k) {
-      const auto d = static_cast<size_t>(segments_[k].column);
-      const long double w = segments_[k].width * scale;
-      if (w > kLargestSixteenBitSum) return false;
-      if (taps[d].weights.empty()) taps[d].first = static_cast<int>(k);
-      taps[d].weights.push_back(static_cast<std::uint16_t>(WholeNumber(w)));
-      totals[d] += w;
+    const auto columns = static_cast<size_t>(plan_.dw);
+    IntegerTaps taps;
+    taps.Reserve(columns, segments_.size() / columns + 1);
+    largestWidths = 0;
+    size_t k = 0;
+    for (size_t d = 0; d < columns; ++d) {
+      const bool empty = k == segments_.size() || static_cast<size_t>(segments_[k].column) != d;
+      taps.StartLine(empty ? 0 : static_cast<int>(k));
+      long double total = 0;
+      for (; k < segments_.size() && static_cast<size_t>(segments_[k].column) == d; ++k) {
+        const long double w = segments_[k].width * scale;
+        if (w > kLargestSixteenBitSum) return false;
+        taps.Push(static_cast<std::uint16_t>(WholeNumber(w)));
+        total += w;
+      }
+      if (empty) taps.Push(0);
+      largestWidths = std::max(largestWidths, total);
     }
-    for (IntegerTaps& t : taps) {
-      if (t.weights.empty()) t.weights.push_back(0);
-    }
-    largestWidths = *std::max_element(totals.begin(), totals.end());
     columns_.emplace(taps, static_cast<int>(segments_.size()));
     ownColumnBits_ = OwnColumnBits(taps);
     return true;
@@ -194,11 +200,12 @@ class IntegerBicubic {
 
   // Where every destination column is one segment of its own, all of one
   // width 2^bits once scaled (doubling, for one): those bits, else -1.
-  int OwnColumnBits(const std::vector<IntegerTaps>& taps) const {
+  int OwnColumnBits(const IntegerTaps& taps) const {
     if (segments_.size() != taps.size()) return -1;
-    const std::uint16_t width = taps.front().weights.front();
+    const std::uint16_t width = taps[0].weights.front();
     for (size_t d = 0; d < taps.size(); ++d) {
-      if (taps[d].first != static_cast<int>(d) || taps[d].weights.size() != 1 || taps[d].weights[0] != width) return -1;
+      const TapLine<std::uint16_t> t = taps[d];
+      if (t.first != static_cast<int>(d) || t.weights.size() != 1 || t.weights[0] != width) return -1;
     }
     return std::has_single_bit(width) ? std::countr_zero(width) : -1;
   }

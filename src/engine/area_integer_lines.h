@@ -12,9 +12,9 @@
 
 namespace vorn {
 
-// Whole-number weights of consecutive source lines (rows or columns) for
-// one destination line.
-using IntegerTaps = Taps<std::uint16_t>;
+// Whole-number weights of consecutive source lines (rows or columns) per
+// destination line.
+using IntegerTaps = TapTable<std::uint16_t>;
 
 // line = the sum of weights[r] x rows[r], over count bytes.
 void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps, std::uint16_t* line,
@@ -42,7 +42,7 @@ void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_
 // use.
 class IntegerColumns {
  public:
-  IntegerColumns(const std::vector<IntegerTaps>& taps, int sourceWidth) : table_(taps, sourceWidth) {}
+  IntegerColumns(const IntegerTaps& taps, int sourceWidth) : table_(taps, sourceWidth) {}
 
   // Values a line across must hold past its last pixel's three, and that
   // `out` must have room for past its last destination pixel's: the loop

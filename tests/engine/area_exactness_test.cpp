@@ -16,8 +16,11 @@ TEST(AreaExactness, FractionBitsCountBinaryDigitsAfterThePoint) {
     long double value;
     int bits;
   } const cases[] = {
-      {0.0L, 0},      {3.0L, 0},  {0.5L, 1},      {-0.625L, 3}, {3.125L, 3},
-      {1.0L / 64, 6}, {0.1L, -1}, {1.0L / 3, -1}, {0.1, 55},  // the double nearest 0.1 ends 55 places after the point
+      {0.0L, 0},          {3.0L, 0},  {0.5L, 1},      {-0.625L, 3}, {3.125L, 3},
+      {1.0L / 64, 6},     {0.1L, -1}, {1.0L / 3, -1}, {0.1, 55},  // the double nearest 0.1 ends 55 places after the
+                                                                  // point
+      {0x1p-1074L, 1074},                                         // the smallest subnormal
+      {0x1p60L, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FractionBits(c.value), c.bits) << static_cast<double>(c.value);
 }
