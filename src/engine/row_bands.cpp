@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/engine_threads.h"
+#include "engine/helper_threads.h"
 
 namespace vorn {
 namespace {
@@ -55,35 +55,31 @@ class BandQueue {
   std::exception_ptr error_;
 };
 
-// Joins the helpers however the calling thread leaves, so that a throwing
-// progress callback cannot leave threads running on the caller's rows.
+// Finishes the helpers' jobs however the calling thread leaves, so that a
+// throwing progress callback cannot leave helpers working on the caller's
+// rows.
 class Helpers {
  public:
-  Helpers(BandQueue& queue) : queue_(queue) {}
+  explicit Helpers(BandQueue& queue) : queue_(queue) {}
   ~Helpers() {
     queue_.Stop();
-    Join();
+    jobs_.clear();
   }
   void Start(int count) {
     for (int t = 0; t < count; ++t) {
-      try {
-        threads_.emplace_back([this] {
-          while (queue_.WorkOneBand()) {
-          }
-        });
-      } catch (const std::system_error&) {
-        return;  // fewer threads: the bands still all get done
-      }
+      jobs_.push_back(std::make_unique<HelperJob>([this] {
+        while (queue_.WorkOneBand()) {
+        }
+      }));
     }
   }
-  void Join() {
-    for (std::thread& thread : threads_) thread.join();
-    threads_.clear();
+  void Finish() {
+    for (const std::unique_ptr<HelperJob>& job : jobs_) job->Finish();
   }
 
  private:
   BandQueue& queue_;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<HelperJob>> jobs_;
 };
 
 }  // namespace
@@ -105,7 +101,7 @@ void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinis
     Helpers helpers(queue);
     helpers.Start(threads - 1);
     while (queue.WorkOneBand()) finished(queue.Finished());
-    helpers.Join();
+    helpers.Finish();
   }
   queue.RethrowFailure();
   finished(rows);
