@@ -79,59 +79,130 @@ struct Budget {
 
 int MaxFraction(int a, int b) { return (a < 0 || b < 0) ? -1 : std::max(a, b); }
 
-// The fraction bits and the largest total weight across and down.
-void AddWeights(const AreaPlan& plan, Budget& budget, long double& across, long double& down) {
-  int widthBits = 0, heightBits = 0;
-  RepeatedFractionBits widthFraction, heightFraction;
-  std::vector<long double> columnTotals(static_cast<size_t>(plan.dw), 0);
-  for (const HorizontalSegment& seg : plan.segments) {
-    widthBits = MaxFraction(widthBits, widthFraction(seg.width));
-    columnTotals[static_cast<size_t>(seg.column)] += std::fabs(seg.width);
-  }
-  for (int y = 0; y < plan.dh; ++y) {
-    long double total = 0;
-    for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
-      heightBits = MaxFraction(heightBits, heightFraction(plan.steps[size_t(s)].I));
-      total += std::fabs(plan.steps[size_t(s)].I);
+// Adds one weight of a line; lines come in order, each finished by the
+// next one's first weight or by Largest().
+class LineTotals {
+ public:
+  void Add(int line, long double weight) {
+    if (line != line_) {
+      largest_ = std::max(largest_, total_);
+      total_ = 0;
+      line_ = line;
     }
-    down = std::max(down, total);
+    total_ += std::fabs(weight);
   }
-  across = *std::max_element(columnTotals.begin(), columnTotals.end());
-  budget.AddFraction(widthBits);
-  budget.AddFraction(heightBits);
+  long double Largest() const { return std::max(largest_, total_); }
+
+ private:
+  int line_ = -1;
+  long double total_ = 0, largest_ = 0;
+};
+
+template <typename Positions>
+void AddLinearValues(bool interpolates, Positions positions, AxisSpan& span) {
+  if (!interpolates) return;
+  LinearSpan values;
+  positions([&values](double v) { values.Add(v); });
+  span.valueBits = values.fraction;
+  span.spread = values.spread;
 }
 
-// The value each overlap contributes: its fraction bits and largest size.
-void AddValues(const AreaPlan& plan, bool bicubic, Budget& budget, long double& value) {
-  const bool across = plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal;
-  const bool down = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;
-  value = 255;
-  if (!bicubic) {
-    LinearSpan l, g;
-    if (across)
-      for (const HorizontalSegment& seg : plan.segments) l.Add(seg.L);
-    if (down)
-      for (const VerticalStep& step : plan.steps) g.Add(step.G);
-    budget.AddFraction(l.fraction);
-    budget.AddFraction(g.fraction);
-    value = 255 * l.spread * g.spread;
-    return;
-  }
-  if (plan.mode == AreaMode::AverageOnly) return;
-  // Cubic partial sums, clamped to 0..255 at the end; across, the values
-  // are truncated to whole numbers before the cubic down.
-  CubicSpan l, g;
-  for (const HorizontalSegment& seg : plan.segments) l.Add(seg.across);
-  for (const VerticalStep& step : plan.steps) g.Add(step.down);
-  if (l.fraction < 0 || g.fraction < 0) {
-    budget.possible = false;
-    return;
-  }
-  budget.extraDigits = std::max(MagnitudeBits(255 * l.spread) + l.fraction, MagnitudeBits(255 * g.spread) + g.fraction);
-  budget.AddFraction(g.fraction);
+template <typename Weights>
+void AddCubicValues(Weights weights, AxisSpan& span) {
+  CubicSpan values;
+  weights([&values](const CubicWeights& w) { values.Add(w); });
+  span.valueBits = values.fraction;
+  span.spread = values.spread;
 }
 
 }  // namespace
+
+AxisSpan ColumnSpan(const AreaPlan& plan, bool bicubic) {
+  AxisSpan span;
+  RepeatedFractionBits widthFraction;
+  LineTotals totals;
+  for (const HorizontalSegment& seg : plan.segments) {
+    span.weightBits = MaxFraction(span.weightBits, widthFraction(seg.width));
+    totals.Add(seg.column, seg.width);
+  }
+  span.largestTotal = totals.Largest();
+  if (!bicubic) {
+    AddLinearValues(
+        plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal,
+        [&plan](auto add) {
+          for (const HorizontalSegment& seg : plan.segments) add(seg.L);
+        },
+        span);
+  } else if (plan.mode != AreaMode::AverageOnly) {
+    AddCubicValues(
+        [&plan](auto add) {
+          for (const HorizontalSegment& seg : plan.segments) add(seg.across);
+        },
+        span);
+  }
+  return span;
+}
+
+AxisSpan RowSpan(const AreaPlan& plan, bool bicubic) {
+  AxisSpan span;
+  RepeatedFractionBits heightFraction;
+  LineTotals totals;
+  for (int y = 0; y < plan.dh; ++y) {
+    for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
+      span.weightBits = MaxFraction(span.weightBits, heightFraction(plan.steps[size_t(s)].I));
+      totals.Add(y, plan.steps[size_t(s)].I);
+    }
+  }
+  span.largestTotal = totals.Largest();
+  if (!bicubic) {
+    AddLinearValues(
+        plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical,
+        [&plan](auto add) {
+          for (const VerticalStep& step : plan.steps) add(step.G);
+        },
+        span);
+  } else if (plan.mode != AreaMode::AverageOnly) {
+    AddCubicValues(
+        [&plan](auto add) {
+          for (const VerticalStep& step : plan.steps) add(step.down);
+        },
+        span);
+  }
+  return span;
+}
+
+AreaExactness CombineSpans(const AreaPlan& plan, bool bicubic, double factor, const AxisSpan& columns,
+                           const AxisSpan& rows) {
+  if (!AreaIsLinear(plan, bicubic) && plan.mode != AreaMode::Both) return {};
+  Budget budget;
+  budget.AddFraction(columns.weightBits);
+  budget.AddFraction(rows.weightBits);
+  long double value = 255;
+  if (!bicubic) {
+    budget.AddFraction(columns.valueBits);
+    budget.AddFraction(rows.valueBits);
+    value = 255 * columns.spread * rows.spread;
+  } else if (plan.mode != AreaMode::AverageOnly) {
+    // Cubic partial sums, clamped to 0..255 at the end; across, the values
+    // are truncated to whole numbers before the cubic down.
+    if (columns.valueBits < 0 || rows.valueBits < 0) return {};
+    budget.extraDigits = std::max(MagnitudeBits(255 * columns.spread) + columns.valueBits,
+                                  MagnitudeBits(255 * rows.spread) + rows.valueBits);
+    budget.AddFraction(rows.valueBits);
+  }
+  budget.largest = value * columns.largestTotal * rows.largestTotal;
+  AreaExactness result;
+  if (budget.FitsIn(kFloatDigits)) {
+    result.type = ExactType::Float;
+  } else if (budget.FitsIn(kDoubleDigits)) {
+    result.type = ExactType::Double;
+  } else {
+    return {};
+  }
+  result.scaleExact = MagnitudeBits(budget.largest) + budget.fraction + SignificantBits(factor) <= kDoubleDigits;
+  result.scaleFitsInt = budget.largest * std::fabs(factor) < 0x1p31L;
+  return result;
+}
 
 int FractionBits(long double x) {
   const auto d = static_cast<double>(x);
@@ -153,22 +224,7 @@ bool AreaIsLinear(const AreaPlan& plan, bool bicubic) { return !bicubic || plan.
 
 AreaExactness AnalyseAreaExactness(const AreaPlan& plan, bool bicubic, double factor) {
   if (!AreaIsLinear(plan, bicubic) && plan.mode != AreaMode::Both) return {};
-  Budget budget;
-  long double across = 0, down = 0, value = 0;
-  AddWeights(plan, budget, across, down);
-  AddValues(plan, bicubic, budget, value);
-  budget.largest = value * across * down;
-  AreaExactness result;
-  if (budget.FitsIn(kFloatDigits)) {
-    result.type = ExactType::Float;
-  } else if (budget.FitsIn(kDoubleDigits)) {
-    result.type = ExactType::Double;
-  } else {
-    return {};
-  }
-  result.scaleExact = MagnitudeBits(budget.largest) + budget.fraction + SignificantBits(factor) <= kDoubleDigits;
-  result.scaleFitsInt = budget.largest * std::fabs(factor) < 0x1p31L;
-  return result;
+  return CombineSpans(plan, bicubic, factor, ColumnSpan(plan, bicubic), RowSpan(plan, bicubic));
 }
 
 }  // namespace vorn

@@ -28,6 +28,19 @@ struct AreaExactness {
 
 AreaExactness AnalyseAreaExactness(const AreaPlan& plan, bool bicubic, double factor);
 
+// The same analysis in parts, one per axis, for setups that work out the
+// two axes on two threads.
+struct AxisSpan {
+  int weightBits = 0;            // of the widths (heights); -1: no short binary fraction
+  long double largestTotal = 0;  // of one destination line's widths (heights)
+  int valueBits = 0;             // of the interpolation weights along the axis
+  long double spread = 1;        // how far those weights reach past the values
+};
+AxisSpan ColumnSpan(const AreaPlan& plan, bool bicubic);
+AxisSpan RowSpan(const AreaPlan& plan, bool bicubic);
+AreaExactness CombineSpans(const AreaPlan& plan, bool bicubic, double factor, const AxisSpan& columns,
+                           const AxisSpan& rows);
+
 // Binary digits after the point that x needs; -1 when x is not a finite
 // double.
 int FractionBits(long double x);

@@ -11,6 +11,7 @@
 #include "engine/area_integer_lines.h"
 #include "engine/area_integer_scale.h"
 #include "engine/area_line_cache.h"
+#include "engine/helper_threads.h"
 #include "engine/kernel_rows.h"
 #include "engine/per_thread.h"
 
@@ -71,14 +72,33 @@ std::optional<TwoTapWindows> PairsOf(const IntegerTaps& columns, int sourceWidth
   return TwoTapWindows(std::move(pixels), sourceWidth);
 }
 
+// The sum across: through windows where every column reads at most two
+// source columns and each source row is summed across once, else through
+// the column table.
+struct IntegerAcross {
+  int bits = 0;
+  double largestTotal = 0;
+  std::optional<TwoTapWindows> pairs;
+  std::optional<IntegerColumns> table;
+};
+
+std::optional<IntegerAcross> PrepareAcross(const AreaPlan& plan, bool interpolate, bool windows) {
+  std::optional<IntegerAxis> columns = ToIntegers(ColumnTaps<double>(plan, interpolate));
+  if (!columns) return std::nullopt;
+  IntegerAcross across{columns->bits, columns->largestTotal, std::nullopt, std::nullopt};
+  if (windows) across.pairs = PairsOf(columns->taps, plan.sw);
+  if (!across.pairs) across.table.emplace(columns->taps, plan.sw);
+  return across;
+}
+
 class IntegerRows {
  public:
-  IntegerRows(const AreaPlan& plan, IntegerAxis columns, IntegerAxis rows, int shift, RowAccess& source,
+  IntegerRows(const AreaPlan& plan, IntegerAcross across, IntegerTaps rows, int shift, RowAccess& source,
               RowAccess& dest)
       : plan_(plan),
-        pairs_(acrossFirst_ ? PairsOf(columns.taps, plan.sw) : std::nullopt),
-        columns_(pairs_ ? std::nullopt : std::optional<IntegerColumns>(std::in_place, columns.taps, plan.sw)),
-        rows_(std::move(rows.taps)),
+        pairs_(std::move(across.pairs)),
+        columns_(std::move(across.table)),
+        rows_(std::move(rows)),
         shift_(shift),
         source_(source),
         dest_(dest) {}
@@ -146,15 +166,29 @@ class IntegerRows {
 RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
   // Without AVX2 the float rows, vectorised for any processor, are faster.
   if (ActiveSimdLevel() < SimdLevel::Avx2) return {};
-  if (!AreaIsLinear(plan, bicubic) || AnalyseAreaExactness(plan, bicubic, factor).type == ExactType::None) return {};
-  const bool across = plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal;
-  const bool down = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;
-  std::optional<IntegerAxis> columns = ToIntegers(ColumnTaps<double>(plan, across));
-  std::optional<IntegerAxis> rows = ToIntegers(RowTaps<double>(plan, down));
-  if (!columns || !rows || 255 * columns->largestTotal * rows->largestTotal > kLargestSixteenBitSum) return {};
-  const std::optional<int> shift = ShiftForFactor(factor, columns->bits + rows->bits);
+  if (!AreaIsLinear(plan, bicubic)) return {};
+  const bool interpolateAcross = plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal;
+  const bool interpolateDown = plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical;
+  // The two axes are worked out side by side; the weights are used only
+  // once the analysis of both shows the regrouped sums exact.
+  AxisSpan columnSpan, rowSpan;
+  std::optional<IntegerAcross> across;
+  std::optional<IntegerAxis> rows;
+  RunSideBySide(
+      SideBySidePays(static_cast<long long>(plan.segments.size() + plan.steps.size())),
+      [&] {
+        rowSpan = RowSpan(plan, bicubic);
+        rows = ToIntegers(RowTaps<double>(plan, interpolateDown));
+      },
+      [&] {
+        columnSpan = ColumnSpan(plan, bicubic);
+        across = PrepareAcross(plan, interpolateAcross, plan.dh > plan.sh);
+      });
+  if (CombineSpans(plan, bicubic, factor, columnSpan, rowSpan).type == ExactType::None) return {};
+  if (!across || !rows || 255 * across->largestTotal * rows->largestTotal > kLargestSixteenBitSum) return {};
+  const std::optional<int> shift = ShiftForFactor(factor, across->bits + rows->bits);
   if (!shift) return {};
-  auto work = std::make_shared<IntegerRows>(plan, std::move(*columns), std::move(*rows), *shift, source, dest);
+  auto work = std::make_shared<IntegerRows>(plan, std::move(*across), std::move(rows->taps), *shift, source, dest);
   return [work](int first, int end) { work->Form(first, end); };
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/helper_threads.h"
+
 namespace vorn {
 namespace {
 
@@ -66,8 +68,9 @@ AreaPlan PlanArea(int sw, int sh, int dw, int dh, bool bicubic) {
   plan.segments.reserve(static_cast<size_t>(sw) + static_cast<size_t>(dw));
   plan.firstStep.reserve(static_cast<size_t>(dh) + 1);
   plan.firstStep.push_back(0);
-  PlanVerticalSteps(plan);
-  PlanSegments(plan);
+  RunSideBySide(
+      SideBySidePays(static_cast<long long>(sw) + dw + sh + dh), [&plan] { PlanVerticalSteps(plan); },
+      [&plan] { PlanSegments(plan); });
   return plan;
 }
 

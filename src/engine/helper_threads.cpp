@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/engine_threads.h"
+
 namespace vorn {
 
 struct HelperJob::State {
@@ -150,6 +152,11 @@ void HelperJob::Finish() {
   // A job no helper took (or could take) runs here.
   if (!submitted_ || HelperPool::Instance().TakeBackOrWait(state)) state->Run();
   if (state->error) std::rethrow_exception(state->error);
+}
+
+bool SideBySidePays(long long entries) {
+  constexpr long long kLeastEntries = 2048;
+  return entries >= kLeastEntries && EngineThreads() > 1;
 }
 
 void RunSideBySide(bool together, const std::function<void()>& first, const std::function<void()>& second) {

@@ -30,6 +30,11 @@ class HelperJob {
   bool submitted_ = false;
 };
 
+// Does splitting a setup of `entries` table entries (some tens of
+// nanoseconds each) over two threads pay? Only where the engine may use
+// two and the entries take longer than handing half of them over.
+bool SideBySidePays(long long entries);
+
 // Runs `first` on the calling thread and `second` next to it on a helper
 // when `together`, else one after the other. An exception from either is
 // rethrown once both have finished (the first one's when both throw).
