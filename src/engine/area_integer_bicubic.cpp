@@ -12,6 +12,7 @@
 #include "engine/area_exactness.h"
 #include "engine/area_integer_lines.h"
 #include "engine/area_integer_scale.h"
+#include "engine/helper_threads.h"
 #include "engine/kernel_axis.h"
 #include "engine/kernel_colour_across.h"
 #include "engine/kernel_intermediate_rows.h"
@@ -27,35 +28,6 @@ constexpr long double kLargestSigned = 32767;
 // after and after next.
 std::array<long double, 4> InOrder(const CubicWeights& w) { return {w.far0, w.near0, w.near1, w.far2}; }
 
-// The fraction bits of each kind of weight in the plan; -1 where one is no
-// short binary fraction.
-struct FractionScales {
-  int across, down, width, height;
-
-  static FractionScales Of(const AreaPlan& plan, const std::vector<HorizontalSegment>& segments) {
-    // One run per cubic weight, as each repeats with its own period.
-    RunFractionBits across[4], down[4], widths, heights;
-    for (const HorizontalSegment& seg : segments) {
-      const std::array<long double, 4> weights = InOrder(seg.across);
-      for (size_t k = 0; k < 4; ++k) across[k].Add(weights[k]);
-      widths.Add(seg.width);
-    }
-    for (const VerticalStep& step : plan.steps) {
-      const std::array<long double, 4> weights = InOrder(step.down);
-      for (size_t k = 0; k < 4; ++k) down[k].Add(weights[k]);
-      heights.Add(step.I);
-    }
-    const auto most = [](const RunFractionBits(&runs)[4]) {
-      int bits = 0;
-      for (const RunFractionBits& run : runs) bits = (run.Bits() < 0 || bits < 0) ? -1 : std::max(bits, run.Bits());
-      return bits;
-    };
-    return {most(across), most(down), widths.Bits(), heights.Bits()};
-  }
-  // The clamp's top, 255 x 2^down, must fit a signed 16-bit lane.
-  bool Valid() const { return std::min({across, down, width, height}) >= 0 && across < 15 && down <= 7; }
-};
-
 // One step down: its four rows, their weights and its height, scaled.
 struct DownStep {
   int rows[4];
@@ -68,25 +40,45 @@ class IntegerBicubic {
   IntegerBicubic(const AreaPlan& plan, RowAccess& source, RowAccess& dest)
       : plan_(plan), source_(source), dest_(dest), segments_(SegmentsWithWidth(plan)) {}
 
-  // Works out the scaled weights; false where the plan does not allow the
-  // integer rows.
+  // Works out the scaled weights, across and down side by side; false
+  // where the plan does not allow the integer rows. The fraction bits of
+  // the cubic weights scale them (across, the top of the clamp down,
+  // 255 x 2^bits, must fit a signed 16-bit lane), those of the widths and
+  // heights scale the sums.
   bool Prepare(double factor) {
-    const FractionScales scales = FractionScales::Of(plan_, segments_);
-    if (!scales.Valid()) return false;
+    // Each side writes its results once, at its end (see PrepareDown).
+    AxisSpan columns, rows;
+    bool acrossReady = false, downReady = false;
     long double heights = 0, widths = 0;
-    if (!PrepareAcross(scales.across) || !PrepareDown(scales, heights) || !PrepareColumns(scales.width, widths)) {
+    RunSideBySide(
+        SideBySidePays(static_cast<long long>(plan_.segments.size() + plan_.steps.size())),
+        [&] {
+          const AxisSpan span = RowSpan(plan_, true);
+          long double largest = 0;
+          const bool ready = span.weightBits >= 0 && span.valueBits >= 0 && span.valueBits <= 7 &&
+                             PrepareDown(span.valueBits, span.weightBits, largest);
+          rows = span, heights = largest, downReady = ready;
+        },
+        [&] {
+          const AxisSpan span = ColumnSpan(plan_, true);
+          long double largest = 0;
+          const bool ready = span.weightBits >= 0 && span.valueBits >= 0 && span.valueBits < 15 &&
+                             PrepareAcross(span.valueBits) && PrepareColumns(span.weightBits, largest);
+          if (ready) across_.emplace(acrossAxis_, plan_.sw);
+          columns = span, widths = largest, acrossReady = ready;
+        });
+    if (!acrossReady || !downReady || CombineSpans(plan_, true, factor, columns, rows).type == ExactType::None) {
       return false;
     }
-    high_ = static_cast<std::int16_t>(255 << scales.down);
+    high_ = static_cast<std::int16_t>(255 << rows.valueBits);
     if (static_cast<long double>(high_) * heights * widths > kLargestSixteenBitSum) return false;
-    const std::optional<int> shift = ShiftForFactor(factor, scales.down + scales.height + scales.width);
+    const std::optional<int> shift = ShiftForFactor(factor, rows.valueBits + rows.weightBits + columns.weightBits);
     if (!shift) return false;
     shift_ = *shift;
     if (ownColumnBits_ >= 0 && ownColumnBits_ <= shift_) {
       // x 2^bits then >> shift: no sum passes 16 bits, so one shift does both.
       ownColumnShift_ = shift_ - ownColumnBits_;
     }
-    across_.emplace(acrossAxis_, plan_.sw);
     return true;
   }
 
@@ -141,8 +133,13 @@ class IntegerBicubic {
     return true;
   }
 
-  bool PrepareDown(const FractionScales& scales, long double& largestHeights) {
-    const long double scale = std::ldexp(1.0L, scales.down), heightScale = std::ldexp(1.0L, scales.height);
+  // Builds the steps in a vector of its own and stores it (and the other
+  // results) once at the end: the across side works on this object at the
+  // same time, and members written step by step would share its cache lines.
+  bool PrepareDown(int bits, int heightBits, long double& largestHeights) {
+    const long double scale = std::ldexp(1.0L, bits), heightScale = std::ldexp(1.0L, heightBits);
+    std::vector<DownStep> steps;
+    steps.reserve(plan_.steps.size());
     for (const VerticalStep& step : plan_.steps) {
       const int j = step.row;
       DownStep down{{PreviousIndex(j), j, NextIndex(j, plan_.sh), AfterNextIndex(j, plan_.sh)}, {}, 0};
@@ -156,18 +153,23 @@ class IntegerBicubic {
       const long double height = step.I * heightScale;
       if (255 * mass > kLargestSigned || height > kLargestSixteenBitSum) return false;
       down.height = static_cast<std::uint16_t>(WholeNumber(height));
-      steps_.push_back(down);
+      steps.push_back(down);
     }
+    long double largest = 0;
+    int held = 1;
     for (int y = 0; y < plan_.dh; ++y) {
       long double heights = 0;
       int rowsRead = 0;
       for (int k = plan_.firstStep[static_cast<size_t>(y)]; k < plan_.firstStep[static_cast<size_t>(y) + 1]; ++k) {
-        heights += steps_[static_cast<size_t>(k)].height;
+        heights += steps[static_cast<size_t>(k)].height;
         rowsRead += 4;
       }
-      largestHeights = std::max(largestHeights, heights);
-      rowsHeld_ = std::max(rowsHeld_, rowsRead + 1);
+      largest = std::max(largest, heights);
+      held = std::max(held, rowsRead + 1);
     }
+    steps_ = std::move(steps);
+    rowsHeld_ = held;
+    largestHeights = largest;
     return true;
   }
 
@@ -178,7 +180,7 @@ class IntegerBicubic {
     const auto columns = static_cast<size_t>(plan_.dw);
     IntegerTaps taps;
     taps.Reserve(columns, segments_.size() / columns + 1);
-    largestWidths = 0;
+    long double largest = 0;
     size_t k = 0;
     for (size_t d = 0; d < columns; ++d) {
       const bool empty = k == segments_.size() || static_cast<size_t>(segments_[k].column) != d;
@@ -191,8 +193,9 @@ class IntegerBicubic {
         total += w;
       }
       if (empty) taps.Push(0);
-      largestWidths = std::max(largestWidths, total);
+      largest = std::max(largest, total);
     }
+    largestWidths = largest;
     columns_.emplace(taps, static_cast<int>(segments_.size()));
     ownColumnBits_ = OwnColumnBits(taps);
     return true;
@@ -242,7 +245,6 @@ class IntegerBicubic {
 RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor) {
   // Without AVX2 the float rows, vectorised for any processor, are faster.
   if (ActiveSimdLevel() < SimdLevel::Avx2 || !plan.bicubic || plan.mode != AreaMode::Both) return {};
-  if (AnalyseAreaExactness(plan, true, factor).type == ExactType::None) return {};
   auto rows = std::make_shared<IntegerBicubic>(plan, source, dest);
   if (!rows->Prepare(factor)) return {};
   return [rows](int first, int end) { rows->Form(first, end); };

@@ -1,16 +1,28 @@
 #include "engine/area_plan.h"
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "engine/helper_threads.h"
 
 namespace vorn {
 namespace {
 
+// Steps and segments are planned side by side: each is built in vectors of
+// its own and moved into the plan at the end, since the plan's vectors
+// share cache lines that two threads would otherwise pass back and forth
+// on every entry.
 void PlanVerticalSteps(AreaPlan& plan) {
+  std::vector<VerticalStep> steps;
+  std::vector<int> firstStep;
+  // Every step ends at a source or a destination row.
+  steps.reserve(static_cast<size_t>(plan.sh) + static_cast<size_t>(plan.dh));
+  firstStep.reserve(static_cast<size_t>(plan.dh) + 1);
+  firstStep.push_back(0);
   int j = 0;
   double B = 0.0, C = 0.0;
-  while (static_cast<int>(plan.firstStep.size()) <= plan.dh) {
+  while (static_cast<int>(firstStep.size()) <= plan.dh) {
     const bool complete = EndsAtDestination(j, C, plan.sy) || j >= plan.sh - 1;
     double G = 1.0, I;
     if (complete) {
@@ -21,17 +33,22 @@ void PlanVerticalSteps(AreaPlan& plan) {
       I = static_cast<double>(static_cast<long double>(j) + 1 - B);
     }
     B = static_cast<double>(static_cast<long double>(B) + I);
-    plan.steps.push_back({j, G, I, plan.bicubic ? CubicWeightsAt(G) : CubicWeights{}});
+    steps.push_back({j, G, I, plan.bicubic ? CubicWeightsAt(G) : CubicWeights{}});
     if (complete) {
-      plan.firstStep.push_back(static_cast<int>(plan.steps.size()));
+      firstStep.push_back(static_cast<int>(steps.size()));
     } else {
       ++j;
     }
   }
+  plan.steps = std::move(steps);
+  plan.firstStep = std::move(firstStep);
 }
 
 void PlanSegments(AreaPlan& plan) {
   const std::vector<double> table = BuildSegmentTable(plan.sw, plan.dw, plan.sx);
+  std::vector<HorizontalSegment> segments;
+  // Every segment ends at a source or a destination column.
+  segments.reserve(static_cast<size_t>(plan.sw) + static_cast<size_t>(plan.dw));
   double J = 0.0;
   int t = 0;
   std::size_t k = 0;
@@ -43,7 +60,7 @@ void PlanSegments(AreaPlan& plan) {
       J = static_cast<double>(static_cast<long double>(J) + plan.sx);
       L = static_cast<double>(static_cast<long double>(J) - t);
     }
-    plan.segments.push_back(
+    segments.push_back(
         {table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), plan.bicubic ? CubicWeightsAt(L) : CubicWeights{}});
     if (atBoundary) {
       ++d;
@@ -51,6 +68,7 @@ void PlanSegments(AreaPlan& plan) {
       ++t;
     }
   }
+  plan.segments = std::move(segments);
 }
 
 }  // namespace
@@ -62,12 +80,6 @@ AreaPlan PlanArea(int sw, int sh, int dw, int dh, bool bicubic) {
   plan.sx = static_cast<double>(static_cast<long double>(sw) / dw);
   plan.sy = static_cast<double>(static_cast<long double>(sh) / dh);
   plan.mode = AreaModeFor(plan.sx, plan.sy);
-  // Every step ends at a source or a destination row, every segment at a
-  // source or a destination column.
-  plan.steps.reserve(static_cast<size_t>(sh) + static_cast<size_t>(dh));
-  plan.segments.reserve(static_cast<size_t>(sw) + static_cast<size_t>(dw));
-  plan.firstStep.reserve(static_cast<size_t>(dh) + 1);
-  plan.firstStep.push_back(0);
   RunSideBySide(
       SideBySidePays(static_cast<long long>(sw) + dw + sh + dh), [&plan] { PlanVerticalSteps(plan); },
       [&plan] { PlanSegments(plan); });

@@ -8,6 +8,12 @@
 
 #include <string>
 
+#include "engine/area_integer.h"
+#include "engine/area_integer_bicubic.h"
+#include "engine/ie_bitmap.h"
+#include "engine/kernel_rows.h"
+#include "engine/row_access.h"
+
 namespace vorn {
 namespace {
 
@@ -16,10 +22,17 @@ TEST(AreaExactness, FractionBitsCountBinaryDigitsAfterThePoint) {
     long double value;
     int bits;
   } const cases[] = {
-      {0.0L, 0},          {3.0L, 0},  {0.5L, 1},      {-0.625L, 3}, {3.125L, 3},
-      {1.0L / 64, 6},     {0.1L, -1}, {1.0L / 3, -1}, {0.1, 55},  // the double nearest 0.1 ends 55 places after the
-                                                                  // point
-      {0x1p-1074L, 1074},                                         // the smallest subnormal
+      {0.0L, 0},
+      {3.0L, 0},
+      {0.5L, 1},
+      {-0.625L, 3},
+      {3.125L, 3},
+      {1.0L / 64, 6},
+      {0.1L, -1},
+      {1.0L / 3, -1},
+      {0.1, 55},           // the double nearest 0.1 ends 55 places after the
+                           // point
+      {0x1p-1074L, 1074},  // the smallest subnormal
       {0x1p60L, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FractionBits(c.value), c.bits) << static_cast<double>(c.value);
@@ -47,6 +60,36 @@ TEST(AreaExactness, ShortBinaryRatiosAreExactOthersAreNot) {
     const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
     EXPECT_EQ(AnalyseAreaExactness(plan, c.bicubic, factor).type, c.type)
         << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << (c.bicubic ? " bicubic" : " bilinear");
+  }
+}
+
+// The 16-bit integer rows are the fast form of the exact ones; a setup that
+// wrongly declined them would still give the right bytes, only slowly.
+TEST(AreaExactness, IntegerRowsTakeTheShortBinaryRatiosTheyFit) {
+  if (ActiveSimdLevel() < SimdLevel::Avx2) GTEST_SKIP() << "the integer rows need AVX2";
+  struct Case {
+    int sw, sh, dw, dh;
+    bool bilinear, bicubic;  // integer rows taken
+  } const cases[] = {
+      {1500, 1000, 3000, 2000, true, true},   // doubling
+      {6000, 4000, 1500, 1000, true, false},  // quarter: bicubic only averages, so the linear rows take it
+      {1100, 12, 2200, 24, true, true},       // long enough to be set up side by side
+      {12, 9, 48, 36, true, true},            // four times
+      {5, 5, 64, 64, false, false},           // 1/64 steps: sums pass 16 bits
+      {37, 23, 91, 51, false, false},         // no binary fraction
+  };
+  TIEBitmap source, dest;
+  source.Allocate(4, 4, ieRGB24);
+  dest.Allocate(4, 4, ieRGB24);
+  RowAccess in(source), out(dest);
+  for (const Case& c : cases) {
+    const std::string name =
+        std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" + std::to_string(c.dh);
+    const AreaPlan linear = PlanArea(c.sw, c.sh, c.dw, c.dh, false);
+    const AreaPlan cubic = PlanArea(c.sw, c.sh, c.dw, c.dh, true);
+    const auto factor = static_cast<double>(1.0L / (static_cast<long double>(linear.sx) * linear.sy));
+    EXPECT_EQ(static_cast<bool>(IntegerAreaRows(linear, false, in, out, factor)), c.bilinear) << name;
+    EXPECT_EQ(static_cast<bool>(IntegerBicubicRows(cubic, in, out, factor)), c.bicubic) << name;
   }
 }
 
