@@ -35,6 +35,20 @@ int PaddedTaps(const ContributorLists& lists, int sourceLength) {
   return std::max(kTapGroup, (longest + kTapGroup - 1) / kTapGroup * kTapGroup);
 }
 
+// The 16-bit weight pairs of list i, in both layouts, from its weights.
+void PairWeights(KernelAxis& axis, size_t i) {
+  const size_t base = i * static_cast<size_t>(axis.taps);
+  for (size_t t = 0; t < static_cast<size_t>(axis.taps); t += 2) {
+    axis.weightPair[(base + t) / 2] = static_cast<std::uint16_t>(axis.weight[base + t]) |
+                                      static_cast<std::uint32_t>(static_cast<std::uint16_t>(axis.weight[base + t + 1]))
+                                          << 16;
+  }
+  for (size_t pair = base / 2; pair < (base + static_cast<size_t>(axis.taps)) / 2; ++pair) {
+    const size_t lane = 4 * pair;  // (pair / 2) groups of 8, half a group per pair
+    std::fill_n(axis.laneWeights.begin() + static_cast<std::ptrdiff_t>(lane), 4, axis.weightPair[pair]);
+  }
+}
+
 }  // namespace
 
 float ExactReciprocal(int weightTotal, int weightMass) {
@@ -82,15 +96,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
       }
     }
     axis.run[static_cast<size_t>(i)] = span > 0 ? axis.index[base] : -1;
-    for (size_t t = 0; t < static_cast<size_t>(axis.taps); t += 2) {
-      axis.weightPair[(base + t) / 2] =
-          static_cast<std::uint16_t>(axis.weight[base + t]) |
-          static_cast<std::uint32_t>(static_cast<std::uint16_t>(axis.weight[base + t + 1])) << 16;
-    }
-    for (size_t pair = base / 2; pair < (base + static_cast<size_t>(axis.taps)) / 2; ++pair) {
-      const size_t lane = 4 * pair;  // (pair / 2) groups of 8, half a group per pair
-      std::fill_n(axis.laneWeights.begin() + static_cast<std::ptrdiff_t>(lane), 4, axis.weightPair[pair]);
-    }
+    PairWeights(axis, static_cast<size_t>(i));
     const int laidOut = LaidOutTaps(list, sourceLength);
     axis.length[static_cast<size_t>(i)] = laidOut;
     axis.singleTaps = axis.singleTaps && laidOut == 1;
@@ -133,6 +139,28 @@ KernelAxis SliceKernelAxis(const KernelAxis& axis, int first, int end, int shift
   slice.singleTaps = axis.singleTaps;
   slice.longest = axis.longest;
   return slice;
+}
+
+KernelAxis NarrowKernelAxis(const KernelAxis& axis, int taps) {
+  KernelAxis narrow = axis;
+  narrow.taps = taps;
+  const auto wide = static_cast<size_t>(axis.taps), cells = static_cast<size_t>(taps);
+  narrow.index.resize(static_cast<size_t>(axis.count) * cells);
+  narrow.weight.resize(static_cast<size_t>(axis.count) * cells);
+  narrow.weightPair.resize(static_cast<size_t>(axis.count) * cells / 2);
+  narrow.laneWeights.resize(static_cast<size_t>(axis.count) * cells * 2);
+  narrow.longest = 0;
+  for (size_t i = 0; i < static_cast<size_t>(axis.count); ++i) {
+    // Taps past a list's length are padding: a run's continuation or a
+    // repeat of its last pixel, all of weight 0, so the first `taps` keep it.
+    std::copy_n(axis.index.begin() + static_cast<std::ptrdiff_t>(i * wide), cells,
+                narrow.index.begin() + static_cast<std::ptrdiff_t>(i * cells));
+    std::copy_n(axis.weight.begin() + static_cast<std::ptrdiff_t>(i * wide), cells,
+                narrow.weight.begin() + static_cast<std::ptrdiff_t>(i * cells));
+    PairWeights(narrow, i);
+    narrow.longest = std::max(narrow.longest, static_cast<int>(axis.length[i]));
+  }
+  return narrow;
 }
 
 RowEndSplit SplitAtRowEnd(const KernelAxis& axis, int sourceLength) {

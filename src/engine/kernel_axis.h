@@ -76,6 +76,10 @@ void CopySingleTaps(const std::uint8_t* src, std::uint8_t* out, const KernelAxis
 // `shift` taken off every source index.
 KernelAxis SliceKernelAxis(const KernelAxis& axis, int first, int end, int shift);
 
+// `axis` laid out in `taps` taps per list (a multiple of 4, no less than
+// any list's length): the same lists with less padding to work through.
+KernelAxis NarrowKernelAxis(const KernelAxis& axis, int taps);
+
 // A pass over 3-byte pixel rows split where the vector loops would read
 // past the end of a row: `head` reads the row in place; `tail` covers the
 // remaining destination indices and reads a copy of the row's pixels from

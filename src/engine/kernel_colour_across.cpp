@@ -1,11 +1,49 @@
 #include "engine/kernel_colour_across.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn {
+namespace {
+
+int PaddedLength(int length) { return std::max(4, (length + 3) / 4 * 4); }
+
+}  // namespace
+
+// Every list is padded to the longest one's taps, and a few lists can be a
+// tap longer than all the others (5 taps where the rest have 4, shrinking
+// to a quarter with the box: mirrored at the row's start, and where the
+// window's rounding takes in one more pixel). The others are then laid out
+// again in their own, shorter padding, and the long ones keep theirs.
+std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) {
+  constexpr int kMostLongRuns = 16;  // each costs a call and a short tail
+  const int count = head.count;
+  if (count < 16) return {{head, 0}};
+  const auto padded = [&head](int i) { return PaddedLength(head.length[static_cast<size_t>(i)]); };
+  // The shortest padding that holds at least 7 of every 8 lists.
+  std::vector<int> lengths(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) lengths[static_cast<size_t>(i)] = padded(i);
+  std::vector<int> sorted = lengths;
+  const auto rank = sorted.begin() + static_cast<std::ptrdiff_t>(count - count / 8 - 1);
+  std::nth_element(sorted.begin(), rank, sorted.end());
+  const int body = *rank;
+  if (body >= head.taps) return {{head, 0}};
+  std::vector<Piece> pieces;
+  int longRuns = 0;
+  for (int first = 0; first < count;) {
+    const bool isLong = lengths[static_cast<size_t>(first)] > body;
+    int end = first + 1;
+    while (end < count && (lengths[static_cast<size_t>(end)] > body) == isLong) ++end;
+    KernelAxis slice = SliceKernelAxis(head, first, end, 0);
+    pieces.push_back({isLong ? std::move(slice) : NarrowKernelAxis(slice, body), first});
+    if (isLong && ++longRuns > kMostLongRuns) return {{head, 0}};
+    first = end;
+  }
+  return pieces;
+}
 
 ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
-    : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), sourceWidth_(sourceWidth) {
+    : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), head_(InPieces(split_.head)), sourceWidth_(sourceWidth) {
   if (axis.singleTaps) {
     gather_.emplace(axis, sourceWidth);
   } else if (TwoTapBlend::Fits(axis)) {
@@ -27,7 +65,7 @@ void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint
     blend_->Run(src, out);
     return;
   }
-  kernels.horizontal3(src, out, split_.head);
+  for (const Piece& piece : head_) kernels.horizontal3(src, out + 3 * static_cast<size_t>(piece.first), piece.axis);
   if (split_.tail.count == 0) return;
   std::memcpy(scratch, src + 3 * static_cast<size_t>(split_.tailFirst), 3 * TailPixels());
   kernels.horizontal3(scratch, out + 3 * static_cast<size_t>(split_.head.count), split_.tail);

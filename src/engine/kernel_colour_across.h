@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/kernel_axis.h"
 #include "engine/kernel_rows.h"
@@ -27,8 +28,16 @@ class ColourAcross {
  private:
   size_t TailPixels() const;
 
+  // Destination pixels [first, first + axis.count) of the row read in place.
+  struct Piece {
+    KernelAxis axis;
+    int first;
+  };
+  static std::vector<Piece> InPieces(const KernelAxis& head);
+
   const KernelAxis& axis_;
   RowEndSplit split_;
+  std::vector<Piece> head_;
   int sourceWidth_;
   std::optional<PixelGather> gather_;  // where every list reads one pixel
   std::optional<TwoTapBlend> blend_;   // where every list blends two
