@@ -7,13 +7,11 @@
 // same bytes and progress values as the plain loops.
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "engine/engine_threads.h"
+#include "engine/helper_threads.h"
 #include "engine/kernel_colour_across.h"
 #include "engine/kernel_fused_passes.h"
 #include "engine/kernel_pixel_formats.h"
@@ -205,28 +203,18 @@ void FusedPasses(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   RunFusedPasses<Rows>(p.source, p.dest, acrossRows, acrossCost, down, p.kernels, progress);
 }
 
-// Destination lengths (width + height) from which the two axes are worth
-// preparing on two threads: weights come from trigonometry and rounding
-// in extended precision, which shows next to a quick resample.
-constexpr long long kAxesWorthAThread = 2000;
-
-// The horizontal and vertical axes; the vertical one on a second thread
-// when there are threads to spare and enough lists to make it pay.
+// The horizontal and vertical axes, side by side where there are threads
+// to spare and enough lists to make it pay: weights come from trigonometry
+// and rounding in extended precision, which shows next to a quick resample.
 std::pair<KernelAxis, KernelAxis> PrepareAxes(int sw, int sh, int dw, int dh, const KernelFilter& kernel) {
   const auto prepare = [&kernel](int source, int dest) {
     return PrepareKernelAxis(BuildContributors(source, dest, kernel), source);
   };
-  if (EngineThreads() > 1 && static_cast<long long>(dw) + dh >= kAxesWorthAThread) {
-    try {
-      std::future<KernelAxis> down = std::async(std::launch::async, prepare, sh, dh);
-      KernelAxis across = prepare(sw, dw);
-      return {std::move(across), down.get()};
-    } catch (const std::system_error&) {
-      // No thread to be had: prepare both here.
-    }
-  }
-  KernelAxis across = prepare(sw, dw);
-  return {std::move(across), prepare(sh, dh)};
+  KernelAxis across, down;
+  RunSideBySide(
+      SideBySidePays(static_cast<long long>(dw) + dh), [&] { across = prepare(sw, dw); },
+      [&] { down = prepare(sh, dh); });
+  return {std::move(across), std::move(down)};
 }
 
 template <class Rows>
