@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -98,21 +99,23 @@ class LineTotals {
   long double total_ = 0, largest_ = 0;
 };
 
-template <typename Positions>
-void AddLinearValues(bool interpolates, Positions positions, AxisSpan& span) {
-  if (!interpolates) return;
-  LinearSpan values;
-  positions([&values](double v) { values.Add(v); });
-  span.valueBits = values.fraction;
-  span.spread = values.spread;
-}
-
-template <typename Weights>
-void AddCubicValues(Weights weights, AxisSpan& span) {
-  CubicSpan values;
-  weights([&values](const CubicWeights& w) { values.Add(w); });
-  span.valueBits = values.fraction;
-  span.spread = values.spread;
+// The interpolation weights along one axis: the positions where it
+// interpolates linearly, or the cubic's weights.
+template <typename Entry>
+void AddValues(const AreaPlan& plan, bool bicubic, bool interpolates, const std::vector<Entry>& entries,
+               double Entry::*position, CubicWeights Entry::*cubic, AxisSpan& span) {
+  if (!bicubic) {
+    if (!interpolates) return;
+    LinearSpan values;
+    for (const Entry& e : entries) values.Add(e.*position);
+    span.valueBits = values.fraction;
+    span.spread = values.spread;
+  } else if (plan.mode != AreaMode::AverageOnly) {
+    CubicSpan values;
+    for (const Entry& e : entries) values.Add(e.*cubic);
+    span.valueBits = values.fraction;
+    span.spread = values.spread;
+  }
 }
 
 }  // namespace
@@ -126,20 +129,8 @@ AxisSpan ColumnSpan(const AreaPlan& plan, bool bicubic) {
     totals.Add(seg.column, seg.width);
   }
   span.largestTotal = totals.Largest();
-  if (!bicubic) {
-    AddLinearValues(
-        plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal,
-        [&plan](auto add) {
-          for (const HorizontalSegment& seg : plan.segments) add(seg.L);
-        },
-        span);
-  } else if (plan.mode != AreaMode::AverageOnly) {
-    AddCubicValues(
-        [&plan](auto add) {
-          for (const HorizontalSegment& seg : plan.segments) add(seg.across);
-        },
-        span);
-  }
+  AddValues(plan, bicubic, plan.mode == AreaMode::Both || plan.mode == AreaMode::Horizontal, plan.segments,
+            &HorizontalSegment::L, &HorizontalSegment::across, span);
   return span;
 }
 
@@ -154,20 +145,8 @@ AxisSpan RowSpan(const AreaPlan& plan, bool bicubic) {
     }
   }
   span.largestTotal = totals.Largest();
-  if (!bicubic) {
-    AddLinearValues(
-        plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical,
-        [&plan](auto add) {
-          for (const VerticalStep& step : plan.steps) add(step.G);
-        },
-        span);
-  } else if (plan.mode != AreaMode::AverageOnly) {
-    AddCubicValues(
-        [&plan](auto add) {
-          for (const VerticalStep& step : plan.steps) add(step.down);
-        },
-        span);
-  }
+  AddValues(plan, bicubic, plan.mode == AreaMode::Both || plan.mode == AreaMode::Vertical, plan.steps, &VerticalStep::G,
+            &VerticalStep::down, span);
   return span;
 }
 
