@@ -26,6 +26,15 @@ VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
   return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(kResolveBias)));
 }
 
+// Totals over weights that total the weight scale, 256 (the usual case):
+// the truncating division and the clamp that follows it give what an
+// arithmetic shift and the same clamp give. For a negative total both end
+// at 0; otherwise truncating is flooring.
+constexpr float kReciprocalOfScale = 1.0f / kWeightScale;
+
+static_assert(kWeightScale == 1 << 8);
+VORN_AVX2 inline __m256i ShiftedQuotients(__m256i totals) { return _mm256_srai_epi32(totals, 8); }
+
 // Four taps per step: pixels a, b in the low lane and c, d in the high
 // lane, each lane multiplied by its own weight pair.
 VORN_AVX2 inline __m256i LaneWeights(const std::uint32_t* lanes) {
@@ -47,16 +56,18 @@ VORN_AVX2 inline __m256i FourRunSamples(const std::uint8_t* first) {
 }
 
 // Consecutive pixels: one load and one shuffle pair up four taps.
-VORN_AVX2_INLINE __m128i RunTotals(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
+// The totals of one destination pixel before the halves are folded:
+// taps 4k and 4k + 1 in the low half, 4k + 2 and 4k + 3 in the high half.
+VORN_AVX2_INLINE __m256i RunHalves(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
     const __m256i samples = FourRunSamples(pixels + 3 * (run + t));
     totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(lanes + 2 * t)));
   }
-  return Fold(totals);
+  return totals;
 }
 
-VORN_AVX2_INLINE __m128i GatherTotals(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* lanes,
+VORN_AVX2_INLINE __m256i GatherHalves(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* lanes,
                                       int taps) {
   __m256i totals = _mm256_setzero_si256();
   for (int t = 0; t < taps; t += 4) {
@@ -65,16 +76,43 @@ VORN_AVX2_INLINE __m128i GatherTotals(const std::uint8_t* pixels, const std::int
     const __m256i samples = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(ab, cd));
     totals = _mm256_add_epi32(totals, _mm256_madd_epi16(samples, LaneWeights(lanes + 2 * t)));
   }
-  return Fold(totals);
+  return totals;
 }
+
+// The axis' tables as plain pointers, taken once per row: the row loops
+// store bytes, which may alias anything, so tables read through the axis
+// would be looked up again after every store.
+struct AxisTables {
+  explicit AxisTables(const KernelAxis& axis)
+      : run(axis.run.data()),
+        index(axis.index.data()),
+        lanes(axis.laneWeights.data()),
+        reciprocal(axis.reciprocal.data()),
+        taps(static_cast<size_t>(axis.taps)) {}
+  const std::int32_t* run;
+  const std::int32_t* index;
+  const std::uint32_t* lanes;
+  const float* reciprocal;
+  size_t taps;
+};
 
 // `taps` is axis.taps; the row loops pass it as a constant where they can,
 // so that the tap loops unroll.
-VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i, int taps) {
+VORN_AVX2_INLINE __m256i PixelHalves(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
   const size_t base = static_cast<size_t>(i) * static_cast<size_t>(taps);
-  const std::uint32_t* lanes = axis.laneWeights.data() + 2 * base;
-  const int run = axis.run[static_cast<size_t>(i)];
-  return run >= 0 ? RunTotals(pixels, run, lanes, taps) : GatherTotals(pixels, axis.index.data() + base, lanes, taps);
+  const std::uint32_t* lanes = axis.lanes + 2 * base;
+  const int run = axis.run[i];
+  return run >= 0 ? RunHalves(pixels, run, lanes, taps) : GatherHalves(pixels, axis.index + base, lanes, taps);
+}
+
+VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
+  return Fold(PixelHalves(pixels, axis, i, taps));
+}
+
+// Pixels i and i + 1 folded together: i in the low half, i + 1 in the high.
+VORN_AVX2_INLINE __m256i PairTotals(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
+  const __m256i a = PixelHalves(pixels, axis, i, taps), b = PixelHalves(pixels, axis, i + 1, taps);
+  return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
 }
 
 // Resolves destination pixels [i, i + 4) (totals of pixels i and i + 1,
@@ -82,8 +120,13 @@ VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const KernelAxi
 // stores their 12 bytes: at once where all four resolve through the
 // float reciprocal (the same arithmetic as StorePixel, so the same bytes),
 // else one by one.
-VORN_AVX2_INLINE void StoreFourPixels(__m256i first, __m256i second, int i, const KernelAxis& axis, std::uint8_t* out) {
-  const __m128 reciprocals = _mm_loadu_ps(axis.reciprocal.data() + i);
+VORN_AVX2_INLINE void StoreFourPixels(__m256i first, __m256i second, int i, const AxisTables& tables,
+                                      const KernelAxis& axis, std::uint8_t* out) {
+  const __m128 reciprocals = _mm_loadu_ps(tables.reciprocal + i);
+  if (_mm_movemask_ps(_mm_cmpeq_ps(reciprocals, _mm_set1_ps(kReciprocalOfScale))) == 0xF) {
+    x86::StoreFourPixelValues(ShiftedQuotients(first), ShiftedQuotients(second), out + 3 * i);
+    return;
+  }
   if (_mm_movemask_ps(_mm_cmpeq_ps(reciprocals, _mm_setzero_ps())) != 0) {
     StorePixel(_mm256_castsi256_si128(first), i, axis, out);
     StorePixel(_mm256_extracti128_si256(first, 1), i + 1, axis, out);
@@ -106,13 +149,13 @@ VORN_AVX2 inline __m128i TwoTapSamples(const std::uint8_t* pixels, const std::in
 
 // Destination pixels i and i + 1. Where both read a run, each takes one
 // 8-byte load and the pair shares one shuffle.
-VORN_AVX2 inline __m256i TwoTapTotals(const std::uint8_t* pixels, const KernelAxis& axis, int i) {
-  const size_t taps = static_cast<size_t>(axis.taps);
-  const std::uint32_t* lanes = axis.laneWeights.data() + 2 * taps * static_cast<size_t>(i);
+VORN_AVX2 inline __m256i TwoTapTotals(const std::uint8_t* pixels, const AxisTables& axis, int i) {
+  const size_t taps = axis.taps;
+  const std::uint32_t* lanes = axis.lanes + 2 * taps * static_cast<size_t>(i);
   const __m256i weights =
       _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes))),
                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 2 * taps)), 1);
-  const int first = axis.run[static_cast<size_t>(i)], second = axis.run[static_cast<size_t>(i) + 1];
+  const int first = axis.run[i], second = axis.run[i + 1];
   __m128i both;
   if (first >= 0 && second >= 0) {
     const __m128i order = _mm_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1);
@@ -120,18 +163,20 @@ VORN_AVX2 inline __m256i TwoTapTotals(const std::uint8_t* pixels, const KernelAx
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + 3 * second));
     both = _mm_shuffle_epi8(_mm_unpacklo_epi64(a, b), order);
   } else {
-    const std::int32_t* index = axis.index.data() + taps * static_cast<size_t>(i);
+    const std::int32_t* index = axis.index + taps * static_cast<size_t>(i);
     both = _mm_unpacklo_epi64(TwoTapSamples(pixels, index), TwoTapSamples(pixels, index + taps));
   }
   return _mm256_madd_epi16(_mm256_cvtepu8_epi16(both), weights);
 }
 
 VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  const AxisTables tables(axis);
+  const int count = axis.count;
   int i = 0;
-  for (; i + 4 <= axis.count; i += 4) {
-    StoreFourPixels(TwoTapTotals(pixels, axis, i), TwoTapTotals(pixels, axis, i + 2), i, axis, out);
+  for (; i + 4 <= count; i += 4) {
+    StoreFourPixels(TwoTapTotals(pixels, tables, i), TwoTapTotals(pixels, tables, i + 2), i, tables, axis, out);
   }
-  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, axis.taps), i, axis, out);
+  for (; i < count; ++i) StorePixel(PixelTotals(pixels, tables, i, axis.taps), i, axis, out);
 }
 
 constexpr int kPrefetchAhead = 2048;
@@ -140,17 +185,18 @@ constexpr int kPrefetchAhead = 2048;
 template <int kTaps>
 VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const int taps = kTaps > 0 ? kTaps : axis.taps;
+  const AxisTables tables(axis);
+  const int count = axis.count;
   int i = 0;
-  for (; i + 4 <= axis.count; i += 4) {
+  for (; i + 4 <= count; i += 4) {
     // Shrinking reads source rows faster than the hardware fetches ahead
     // across their pages; a prefetch never faults, past the row or not.
-    _mm_prefetch(reinterpret_cast<const char*>(pixels + 3 * axis.index[static_cast<size_t>(i) * taps]) + kPrefetchAhead,
-                 _MM_HINT_T0);
-    const __m128i t0 = PixelTotals(pixels, axis, i, taps), t1 = PixelTotals(pixels, axis, i + 1, taps);
-    const __m128i t2 = PixelTotals(pixels, axis, i + 2, taps), t3 = PixelTotals(pixels, axis, i + 3, taps);
-    StoreFourPixels(_mm256_setr_m128i(t0, t1), _mm256_setr_m128i(t2, t3), i, axis, out);
+    _mm_prefetch(
+        reinterpret_cast<const char*>(pixels + 3 * tables.index[static_cast<size_t>(i) * taps]) + kPrefetchAhead,
+        _MM_HINT_T0);
+    StoreFourPixels(PairTotals(pixels, tables, i, taps), PairTotals(pixels, tables, i + 2, taps), i, tables, axis, out);
   }
-  for (; i < axis.count; ++i) StorePixel(PixelTotals(pixels, axis, i, taps), i, axis, out);
+  for (; i < count; ++i) StorePixel(PixelTotals(pixels, tables, i, taps), i, axis, out);
 }
 
 VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
@@ -218,8 +264,14 @@ VORN_AVX2 void Vertical(const std::uint8_t* const* rows, const std::int16_t* wei
         t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
         t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
       }
-      const __m256i low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
-      const __m256i high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
+      __m256i low, high;
+      if (weightTotal == kWeightScale) {
+        low = _mm256_packs_epi32(ShiftedQuotients(t0), ShiftedQuotients(t1));
+        high = _mm256_packs_epi32(ShiftedQuotients(t2), ShiftedQuotients(t3));
+      } else {
+        low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
+        high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
+      }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
     }
   }
