@@ -222,8 +222,32 @@ bool FitsSixteenBits(const std::int16_t* weights, int taps, int weightTotal) {
   return weightTotal == 256 && std::all_of(weights, weights + taps, [](std::int16_t w) { return w >= 0; });
 }
 
+// Two rows (enlarging with a short kernel), the weights and rows held in
+// registers: read through the arrays, they would be read again after
+// every store of bytes, which may alias them.
+VORN_AVX2 int VerticalTwoRowsSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights,
+                                         std::uint8_t* out, int bytes) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i w0 = _mm256_set1_epi16(weights[0]), w1 = _mm256_set1_epi16(weights[1]);
+  const std::uint8_t* const first = rows[0];
+  const std::uint8_t* const second = rows[1];
+  int x = 0;
+  for (; x + 32 <= bytes; x += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
+    const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w0),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w1));
+    const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w0),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w1));
+    const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
+  }
+  return x;
+}
+
 VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
                                   std::uint8_t* out, int bytes) {
+  if (taps == 2) return VerticalTwoRowsSixteenBits(rows, weights, out, bytes);
   const __m256i zero = _mm256_setzero_si256();
   int x = 0;
   for (; x + 32 <= bytes; x += 32) {

@@ -42,7 +42,7 @@ VORN_AVX2 inline __m256i Lanes(const std::uint16_t* values) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
 }
 
-VORN_AVX2 inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows& windows, int g) {
+VORN_AVX2 inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows, int g) {
   const ChunkBytes picked = PickChunk(windows, src, g);
   return Interpolate16(picked.first, picked.second, Lanes(windows.FirstWeight(g)), Lanes(windows.SecondWeight(g)));
 }
@@ -62,7 +62,8 @@ void LinearBlendAcross::BlendBytes(const std::uint8_t* src, std::uint8_t* out, i
 
 VORN_AVX2 void LinearBlendAcross::Run(const std::uint8_t* src, std::uint8_t* out) const {
   RunInChunkPairs(
-      windows_, out, [&](int g) __attribute__((target("avx2"))) { return BlendChunk(src, windows_, g); },
+      windows_, out,
+      [&](const TwoTapWindows::View& view, int g) __attribute__((target("avx2"))) { return BlendChunk(src, view, g); },
       [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 

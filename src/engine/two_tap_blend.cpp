@@ -40,7 +40,7 @@ std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
 // Sixteen destination bytes as 16-bit lanes: b - a scaled by 128 (within
 // 16 bits for any bytes), times twice the weight, keeps the high half:
 // (b - a) x w >> 8, rounded down as the shift rounds the full total.
-__attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows& windows,
+__attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
                                                           int g) {
   const ChunkBytes picked = PickChunk(windows, src, g);
   const __m256i a = picked.first, b = picked.second;
@@ -71,7 +71,8 @@ void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int fir
 
 __attribute__((target("avx2"))) void TwoTapBlend::Run(const std::uint8_t* src, std::uint8_t* out) const {
   RunInChunkPairs(
-      windows_, out, [&](int g) __attribute__((target("avx2"))) { return BlendChunk(src, windows_, g); },
+      windows_, out,
+      [&](const TwoTapWindows::View& view, int g) __attribute__((target("avx2"))) { return BlendChunk(src, view, g); },
       [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 

@@ -49,6 +49,32 @@ class TwoTapWindows {
     return {3 * p.first + b % 3, 3 * p.second + b % 3, p.firstWeight, p.secondWeight};
   }
 
+  // The chunks' tables as plain pointers, taken once per row: loops that
+  // store bytes, which may alias anything, would otherwise look the tables
+  // up in this object again after every store.
+  class View {
+   public:
+    explicit View(const TwoTapWindows& windows)
+        : window_(windows.window_.data()),
+          firstOrder_(windows.firstOrder_.data()),
+          secondOrder_(windows.secondOrder_.data()),
+          firstWeight_(windows.firstWeight_.data()),
+          secondWeight_(windows.secondWeight_.data()),
+          chunks_(windows.Chunks()) {}
+    int Chunks() const { return chunks_; }
+    std::int32_t Window(int g) const { return window_[g]; }
+    const std::uint8_t* FirstOrder(int g) const { return firstOrder_ + Lane(g); }
+    const std::uint8_t* SecondOrder(int g) const { return secondOrder_ + Lane(g); }
+    const std::uint16_t* FirstWeight(int g) const { return firstWeight_ + Lane(g); }
+    const std::uint16_t* SecondWeight(int g) const { return secondWeight_ + Lane(g); }
+
+   private:
+    const std::int32_t* window_;
+    const std::uint8_t *firstOrder_, *secondOrder_;
+    const std::uint16_t *firstWeight_, *secondWeight_;
+    int chunks_;
+  };
+
  private:
   static size_t Lane(int g) { return static_cast<size_t>(kChunk) * static_cast<size_t>(g); }
 
@@ -64,8 +90,9 @@ struct ChunkBytes {
   __m256i first, second;
 };
 
-__attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows& windows, const std::uint8_t* row,
-                                                            int g) {
+// Windows is TwoTapWindows or its View.
+template <typename Windows>
+__attribute__((target("avx2"))) inline ChunkBytes PickChunk(const Windows& windows, const std::uint8_t* row, int g) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g)));
   const auto pick = [bytes](const std::uint8_t* order) __attribute__((target("avx2"))) {
     return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order))));
@@ -74,21 +101,22 @@ __attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows&
 }
 
 // A row across through `windows`, two chunks per 32-byte store:
-// chunk(g) gives chunk g's sixteen destination bytes as 16-bit lanes (in
+// chunk(view, g) gives chunk g's sixteen destination bytes as 16-bit lanes (in
 // 0..255), bytes(first, end) forms destination bytes [first, end) one at
 // a time, for chunks without a window and the row's last bytes.
 template <typename Chunk, typename Bytes>
 __attribute__((target("avx2"))) inline void RunInChunkPairs(const TwoTapWindows& windows, std::uint8_t* out,
                                                             const Chunk& chunk, const Bytes& bytes) {
   constexpr int kChunk = TwoTapWindows::kChunk;
+  const TwoTapWindows::View view(windows);
   int g = 0;
-  for (; g + 2 <= windows.Chunks(); g += 2) {
-    if (windows.Window(g) < 0 || windows.Window(g + 1) < 0) {
+  for (; g + 2 <= view.Chunks(); g += 2) {
+    if (view.Window(g) < 0 || view.Window(g + 1) < 0) {
       bytes(kChunk * g, kChunk * (g + 2));
       continue;
     }
     // The pack interleaves the two chunks' halves; the permute puts them back.
-    const __m256i packed = _mm256_packus_epi16(chunk(g), chunk(g + 1));
+    const __m256i packed = _mm256_packus_epi16(chunk(view, g), chunk(view, g + 1));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kChunk * g), _mm256_permute4x64_epi64(packed, 0xD8));
   }
   bytes(kChunk * g, windows.Bytes());
