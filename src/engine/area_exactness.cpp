@@ -47,16 +47,14 @@ struct CubicSpan {
 struct LinearSpan {
   int fraction = 0;
   long double spread = 1;
-  RepeatedFractionBits bits[2];
   bool seen = false;
   double last = 0;
   void Add(double v) {
     if (seen && v == last) return;  // positions repeat every few pixels
     seen = true;
     last = v;
-    int k = 0;
     for (long double u : {static_cast<long double>(v), 1 - static_cast<long double>(v)}) {
-      const int f = bits[k++](u);
+      const int f = FractionBits(u);
       fraction = (f < 0 || fraction < 0) ? -1 : std::max(fraction, f);
     }
     spread = std::max(spread, std::fabs(1 - static_cast<long double>(v)) + std::fabs(static_cast<long double>(v)));

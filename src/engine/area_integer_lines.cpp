@@ -101,8 +101,9 @@ __attribute__((target("avx2"))) inline __m256i Weights(const std::uint16_t* lane
 
 // Sixteen destination bytes per window, from chunk g up to the first
 // without a window; returns where it stopped.
-__attribute__((target("avx2"))) int SumPairsInWindows(const TwoTapWindows& windows, const std::uint8_t* row,
+__attribute__((target("avx2"))) int SumPairsInWindows(const TwoTapWindows& all, const std::uint8_t* row,
                                                       std::uint16_t* line, int g) {
+  const TwoTapWindows::View windows(all);
   for (; g < windows.Chunks() && windows.Window(g) >= 0; ++g) {
     const ChunkBytes picked = PickChunk(windows, row, g);
     const __m256i a = _mm256_mullo_epi16(picked.first, Weights(windows.FirstWeight(g)));

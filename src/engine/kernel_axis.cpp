@@ -32,7 +32,7 @@ int LaidOutTaps(const std::span<const Contributor> list, int sourceLength) {
 int PaddedTaps(const ContributorLists& lists, int sourceLength) {
   int longest = 0;
   for (int i = 0; i < lists.Count(); ++i) longest = std::max(longest, LaidOutTaps(lists.List(i), sourceLength));
-  return std::max(kTapGroup, (longest + kTapGroup - 1) / kTapGroup * kTapGroup);
+  return PaddedTapCount(longest);
 }
 
 // The 16-bit weight pairs of list i, in both layouts, from its weights.
@@ -50,6 +50,8 @@ void PairWeights(KernelAxis& axis, size_t i) {
 }
 
 }  // namespace
+
+int PaddedTapCount(int length) { return std::max(kTapGroup, (length + kTapGroup - 1) / kTapGroup * kTapGroup); }
 
 float ExactReciprocal(int weightTotal, int weightMass) {
   if (weightTotal < 1 || weightTotal > kMaxFloatDivisor || weightMass > kMaxFloatWeightMass) return 0.0f;

@@ -53,6 +53,9 @@ struct KernelAxis {
 
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength);
 
+// The taps a list of `length` taps is padded to: a multiple of 4, at least 4.
+int PaddedTapCount(int length);
+
 // A row across when axis.singleTaps: every destination pixel of kBytes is
 // its one source pixel (w x v / w is v). Three-byte pixels move as four
 // bytes, the fourth overwritten by the next pixel, wherever that reads and

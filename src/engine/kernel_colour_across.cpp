@@ -4,11 +4,6 @@
 #include <cstring>
 
 namespace vorn {
-namespace {
-
-int PaddedLength(int length) { return std::max(4, (length + 3) / 4 * 4); }
-
-}  // namespace
 
 // Every list is padded to the longest one's taps, and a few lists can be a
 // tap longer than all the others (5 taps where the rest have 4, shrinking
@@ -19,10 +14,9 @@ std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) 
   constexpr int kMostLongRuns = 16;  // each costs a call and a short tail
   const int count = head.count;
   if (count < 16) return {{head, 0}};
-  const auto padded = [&head](int i) { return PaddedLength(head.length[static_cast<size_t>(i)]); };
   // The shortest padding that holds at least 7 of every 8 lists.
   std::vector<int> lengths(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) lengths[static_cast<size_t>(i)] = padded(i);
+  for (int i = 0; i < count; ++i) lengths[static_cast<size_t>(i)] = PaddedTapCount(head.length[static_cast<size_t>(i)]);
   std::vector<int> sorted = lengths;
   const auto rank = sorted.begin() + static_cast<std::ptrdiff_t>(count - count / 8 - 1);
   std::nth_element(sorted.begin(), rank, sorted.end());

@@ -30,13 +30,6 @@ class TwoTapWindows {
   // Whole chunks; the bytes after them are left to the caller.
   int Chunks() const { return static_cast<int>(window_.size()); }
   int Bytes() const { return 3 * static_cast<int>(pixels_.size()); }
-  // The byte offset of chunk g's window in the source row, or -1 where its
-  // bytes lie further apart or near the row's end.
-  std::int32_t Window(int g) const { return window_[static_cast<size_t>(g)]; }
-  const std::uint8_t* FirstOrder(int g) const { return firstOrder_.data() + Lane(g); }
-  const std::uint8_t* SecondOrder(int g) const { return secondOrder_.data() + Lane(g); }
-  const std::uint16_t* FirstWeight(int g) const { return firstWeight_.data() + Lane(g); }
-  const std::uint16_t* SecondWeight(int g) const { return secondWeight_.data() + Lane(g); }
 
   // Destination byte b's two source bytes and weights, for the bytes no
   // window covers.
@@ -51,7 +44,9 @@ class TwoTapWindows {
 
   // The chunks' tables as plain pointers, taken once per row: loops that
   // store bytes, which may alias anything, would otherwise look the tables
-  // up in this object again after every store.
+  // up in this object again after every store. Window(g) is the byte offset
+  // of chunk g's window in the source row, or -1 where its bytes lie
+  // further apart or near the row's end.
   class View {
    public:
     explicit View(const TwoTapWindows& windows)
@@ -90,9 +85,8 @@ struct ChunkBytes {
   __m256i first, second;
 };
 
-// Windows is TwoTapWindows or its View.
-template <typename Windows>
-__attribute__((target("avx2"))) inline ChunkBytes PickChunk(const Windows& windows, const std::uint8_t* row, int g) {
+__attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows::View& windows, const std::uint8_t* row,
+                                                            int g) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g)));
   const auto pick = [bytes](const std::uint8_t* order) __attribute__((target("avx2"))) {
     return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order))));
