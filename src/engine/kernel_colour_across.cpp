@@ -42,6 +42,8 @@ ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
     gather_.emplace(axis, sourceWidth);
   } else if (TwoTapBlend::Fits(axis)) {
     blend_.emplace(axis, sourceWidth);
+  } else if (RunAverages::Fits(axis, sourceWidth)) {
+    averages_.emplace(axis, sourceWidth);
   }
 }
 
@@ -57,6 +59,10 @@ void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint
   }
   if (blend_ && ActiveSimdLevel() == SimdLevel::Avx2) {
     blend_->Run(src, out);
+    return;
+  }
+  if (averages_ && ActiveSimdLevel() == SimdLevel::Avx2) {
+    averages_->Run(src, out);
     return;
   }
   for (const Piece& piece : head_) kernels.horizontal3(src, out + 3 * static_cast<size_t>(piece.first), piece.axis);

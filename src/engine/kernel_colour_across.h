@@ -12,6 +12,7 @@
 #include "engine/kernel_axis.h"
 #include "engine/kernel_rows.h"
 #include "engine/pixel_gather.h"
+#include "engine/run_averages.h"
 #include "engine/two_tap_blend.h"
 
 namespace vorn {
@@ -39,8 +40,9 @@ class ColourAcross {
   RowEndSplit split_;
   std::vector<Piece> head_;
   int sourceWidth_;
-  std::optional<PixelGather> gather_;  // where every list reads one pixel
-  std::optional<TwoTapBlend> blend_;   // where every list blends two
+  std::optional<PixelGather> gather_;    // where every list reads one pixel
+  std::optional<TwoTapBlend> blend_;     // where every list blends two
+  std::optional<RunAverages> averages_;  // where lists average short runs
 };
 
 }  // namespace vorn

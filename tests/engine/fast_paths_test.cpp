@@ -33,10 +33,21 @@ struct Resize {
 // enlargement where the nearest filter's lists all hold one pixel, and
 // destination sides long enough for the axes to be prepared on two threads.
 constexpr Resize kResizes[] = {
-    {37, 23, 91, 51}, {91, 51, 37, 23},   {33, 47, 33, 47}, {1, 9, 5, 17},      {61, 3, 7, 40},
-    {301, 5, 3, 2},   {5, 301, 2, 3},     {19, 1, 57, 1},   {117, 89, 45, 203}, {20, 15, 40, 30},
-    {2403, 7, 6, 3},  {1500, 3, 2001, 2}, {600, 5, 150, 3},  // a quarter: a few lists a tap longer than the rest, laid
-                                                             // out apart
+    {37, 23, 91, 51},
+    {91, 51, 37, 23},
+    {33, 47, 33, 47},
+    {1, 9, 5, 17},
+    {61, 3, 7, 40},
+    {301, 5, 3, 2},
+    {5, 301, 2, 3},
+    {19, 1, 57, 1},
+    {117, 89, 45, 203},
+    {20, 15, 40, 30},
+    {2403, 7, 6, 3},
+    {1500, 3, 2001, 2},
+    {600, 5, 150, 3},   // a quarter: a few lists a tap longer than the rest, laid
+                        // out apart
+    {1700, 4, 500, 2},  // averages of 4 and 5 pixels mixed within groups of four
 };
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
