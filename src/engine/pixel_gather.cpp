@@ -73,19 +73,26 @@ void PixelGather::RunShuffled(const std::uint8_t* src, std::uint8_t* out) const 
 
 __attribute__((target("avx2"))) void PixelGather::RunWide(const std::uint8_t* src, std::uint8_t* out) const {
   const int wideGroups = static_cast<int>(wideWindow_.size());
-  for (int w = 0; w < wideGroups; ++w) {
-    const std::int32_t window = wideWindow_[static_cast<size_t>(w)];
-    // The store's last 8 bytes land on the next pixels, written next.
-    if (window < 0 || 8 * w + 11 > axis_.count) {
+  // A store's last 8 bytes land on the next pixels, written next, so only
+  // groups with 3 more pixels after them store 32 bytes.
+  const int whole = axis_.count >= 11 ? std::min((axis_.count - 11) / 8 + 1, wideGroups) : 0;
+  // Plain pointers: tables read through the members would be looked up
+  // again after every store, which may alias them.
+  const std::int32_t* windows = wideWindow_.data();
+  const std::uint8_t* orders = wideOrder_.data();
+  int w = 0;
+  for (; w < whole; ++w) {
+    const std::int32_t window = windows[w];
+    if (window < 0) {
       MoveGroup(src, out, 2 * w);
       MoveGroup(src, out, 2 * w + 1);
       continue;
     }
     const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + window)));
-    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wideOrder_.data() + 32 * size_t(w)));
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(orders + 32 * size_t(w)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24 * w), _mm256_shuffle_epi8(bytes, order));
   }
-  for (int g = 2 * wideGroups; g < static_cast<int>(window_.size()); ++g) MoveGroup(src, out, g);
+  for (int g = 2 * w; g < static_cast<int>(window_.size()); ++g) MoveGroup(src, out, g);
 }
 
 void PixelGather::Run(const std::uint8_t* src, std::uint8_t* out) const {
