@@ -177,8 +177,31 @@ void AddClampedCubicDown(const std::uint8_t* const* rows, const std::int16_t* we
   }
 }
 
-VORN_CLONES void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count) {
-  for (size_t x = 0; x < count; ++x) out[x] = static_cast<std::uint8_t>(line[x] >> shift);
+namespace {
+
+// The low byte of each value kept (the mask) so that the saturating pack
+// gives what the cast gives.
+__attribute__((target("avx2"))) size_t ShiftToBytesInVectors(const std::uint16_t* line, int shift, std::uint8_t* out,
+                                                             size_t count) {
+  const __m128i by = _mm_cvtsi32_si128(shift);
+  const __m256i low = _mm256_set1_epi16(0xFF);
+  const auto shifted = [&](size_t x) __attribute__((target("avx2"))) {
+    const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
+    return _mm256_and_si256(_mm256_srl_epi16(values, by), low);
+  };
+  size_t x = 0;
+  for (; x + 32 <= count; x += 32) {
+    const __m256i packed = _mm256_packus_epi16(shifted(x), shifted(x + 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(packed, 0xD8));
+  }
+  return x;
+}
+
+}  // namespace
+
+void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count) {
+  const size_t done = ActiveSimdLevel() >= SimdLevel::Avx2 ? ShiftToBytesInVectors(line, shift, out, count) : 0;
+  for (size_t x = done; x < count; ++x) out[x] = static_cast<std::uint8_t>(line[x] >> shift);
 }
 
 // All three channels of a destination pixel in one vector of eight lanes;
