@@ -1,11 +1,13 @@
 // Lines of values worked out from source rows (combined across), kept for
 // the next destination rows, which mostly read the same source rows again.
-// Rows are asked for in increasing order and no destination row needs more
-// than kSlots - 1 of them at once, so the slot with the lowest row is never
-// one still in use.
+// No destination row needs more than kSlots - 1 lines at once, and the
+// slot given up is the one used longest ago: never one the current
+// destination row still reads, in whatever order rows are asked for (a
+// thread may move on to rows above its last ones).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,24 +23,31 @@ class LineCache {
   LineCache(std::size_t length, Fill fill) : length_(length), fill_(std::move(fill)) {}
 
   const Real* Get(int row) {
-    Slot* lowest = &slots_[0];
+    ++clock_;
+    Slot* oldest = &slots_[0];
     for (Slot& slot : slots_) {
-      if (slot.row == row) return slot.values.data();
-      if (slot.row < lowest->row) lowest = &slot;
+      if (slot.row == row) {
+        slot.used = clock_;
+        return slot.values.data();
+      }
+      if (slot.used < oldest->used) oldest = &slot;
     }
-    lowest->values.resize(length_ + 1);
-    fill_(row, lowest->values.data());
-    lowest->row = row;
-    return lowest->values.data();
+    oldest->values.resize(length_ + 1);
+    fill_(row, oldest->values.data());
+    oldest->row = row;
+    oldest->used = clock_;
+    return oldest->values.data();
   }
 
  private:
   struct Slot {
     int row = -1;
+    std::uint64_t used = 0;
     std::vector<Real> values;
   };
   std::size_t length_;
   Fill fill_;
+  std::uint64_t clock_ = 0;
   Slot slots_[kSlots];
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,15 +17,52 @@ namespace {
 // Below this much work a second thread does not pay for its start-up.
 constexpr long long kMinBytesPerThread = 256 * 1024;
 
+// Bands are dealt out in lanes, one per thread, each a run of neighbouring
+// bands: work that holds the rows it formed for the band before (the fused
+// passes, the integer area rows) then forms them again only where a thread
+// moves to another lane. A thread whose lane is done takes bands from the
+// far end of the others, so no thread idles while bands are left.
+class BandLane {
+ public:
+  void Assign(int front, int back) { ends_.store(Pack(front, back)); }
+
+  // The lane's next band from its front (its own thread) or its back (a
+  // thread whose lane is done), or -1 when none is left.
+  int TakeFront() { return Take(true); }
+  int TakeBack() { return Take(false); }
+
+ private:
+  static std::uint64_t Pack(int front, int back) {
+    return static_cast<std::uint32_t>(front) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(back)) << 32;
+  }
+  int Take(bool fromFront) {
+    std::uint64_t ends = ends_.load();
+    for (;;) {
+      const auto front = static_cast<int>(ends & 0xFFFFFFFFu), back = static_cast<int>(ends >> 32);
+      if (front >= back) return -1;
+      const std::uint64_t next = fromFront ? Pack(front + 1, back) : Pack(front, back - 1);
+      if (ends_.compare_exchange_weak(ends, next)) return fromFront ? front : back - 1;
+    }
+  }
+
+  std::atomic<std::uint64_t> ends_{0};
+};
+
 class BandQueue {
  public:
-  BandQueue(int rows, int bandRows, const RowBandWork& work) : rows_(rows), bandRows_(bandRows), work_(work) {}
+  BandQueue(int rows, int bandRows, int lanes, const RowBandWork& work)
+      : rows_(rows), bandRows_(bandRows), lanes_(static_cast<size_t>(lanes)), work_(work) {
+    const int bands = (rows + bandRows - 1) / bandRows;
+    for (int l = 0; l < lanes; ++l) lanes_[static_cast<size_t>(l)].Assign(bands * l / lanes, bands * (l + 1) / lanes);
+  }
 
-  // Works bands until none are left (or one failed); true when it did one.
-  bool WorkOneBand() {
+  // Works one band, from lane `lane` while it has any; true when it did one
+  // (false once none are left, or one failed).
+  bool WorkOneBand(int lane) {
     if (failed_.load()) return false;
-    const int first = next_.fetch_add(bandRows_);
-    if (first >= rows_) return false;
+    const int band = NextBand(lane);
+    if (band < 0) return false;
+    const int first = band * bandRows_;
     const int end = std::min(first + bandRows_, rows_);
     try {
       work_(first, end);
@@ -45,10 +83,21 @@ class BandQueue {
   }
 
  private:
+  int NextBand(int lane) {
+    const int own = lanes_[static_cast<size_t>(lane)].TakeFront();
+    if (own >= 0) return own;
+    const int count = static_cast<int>(lanes_.size());
+    for (int step = 1; step < count; ++step) {
+      const int band = lanes_[static_cast<size_t>((lane + step) % count)].TakeBack();
+      if (band >= 0) return band;
+    }
+    return -1;
+  }
+
   const int rows_;
   const int bandRows_;
+  std::vector<BandLane> lanes_;
   const RowBandWork& work_;
-  std::atomic<int> next_{0};
   std::atomic<int> finished_{0};
   std::atomic<bool> failed_{false};
   std::mutex errorMutex_;
@@ -65,10 +114,11 @@ class Helpers {
     queue_.Stop();
     jobs_.clear();
   }
+  // Helper t works lane t; the calling thread works lane 0.
   void Start(int count) {
-    for (int t = 0; t < count; ++t) {
-      jobs_.push_back(std::make_unique<HelperJob>([this] {
-        while (queue_.WorkOneBand()) {
+    for (int t = 1; t <= count; ++t) {
+      jobs_.push_back(std::make_unique<HelperJob>([this, t] {
+        while (queue_.WorkOneBand(t)) {
         }
       }));
     }
@@ -96,11 +146,11 @@ void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinis
   // Several bands per thread even out rows of unequal cost; one row per band
   // on a single thread keeps progress as fine as the plain loops'.
   const int bandRows = threads == 1 ? 1 : std::max(1, rows / (threads * std::max(bandsPerThread, 1)));
-  BandQueue queue(rows, bandRows, work);
+  BandQueue queue(rows, bandRows, threads, work);
   {
     Helpers helpers(queue);
     helpers.Start(threads - 1);
-    while (queue.WorkOneBand()) finished(queue.Finished());
+    while (queue.WorkOneBand(0)) finished(queue.Finished());
     helpers.Finish();
   }
   queue.RethrowFailure();

@@ -21,9 +21,12 @@ using RowsFinished = std::function<void(int finished)>;
 // saves.
 int ThreadsForRows(int rows, long long bytesPerRow);
 
-// With several threads, each gets about `bandsPerThread` bands: more even
-// out rows of unequal cost, fewer suit work whose bands each start by
-// forming rows that the band before also formed.
+// With several threads, each gets a run of about `bandsPerThread`
+// neighbouring bands and works them top down, then helps with the bands
+// left at the bottom of the others' runs. More bands even out rows of
+// unequal cost; fewer suit work whose bands each start by forming rows
+// that the band before also formed (when another thread worked it). A
+// thread's bands are not always in increasing order.
 void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread = 16);
 
 }  // namespace vorn
