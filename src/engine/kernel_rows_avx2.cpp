@@ -9,10 +9,6 @@
 #include "engine/kernel_rows.h"
 #include "engine/kernel_rows_x86.h"
 
-// For the per-pixel helpers of the row loops: a call per pixel costs more
-// than the pixel.
-#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-
 namespace vorn {
 namespace {
 
@@ -179,8 +175,6 @@ VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out,
   for (; i < count; ++i) StorePixel(PixelTotals(pixels, tables, i, axis.taps), i, axis, out);
 }
 
-constexpr int kPrefetchAhead = 2048;
-
 // kTaps is axis.taps, or 0 for any number of taps.
 template <int kTaps>
 VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
@@ -189,11 +183,7 @@ VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, co
   const int count = axis.count;
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    // Shrinking reads source rows faster than the hardware fetches ahead
-    // across their pages; a prefetch never faults, past the row or not.
-    _mm_prefetch(
-        reinterpret_cast<const char*>(pixels + 3 * tables.index[static_cast<size_t>(i) * taps]) + kPrefetchAhead,
-        _MM_HINT_T0);
+    x86::PrefetchAhead(pixels + 3 * tables.index[static_cast<size_t>(i) * taps]);
     StoreFourPixels(PairTotals(pixels, tables, i, taps), PairTotals(pixels, tables, i + 2, taps), i, tables, axis, out);
   }
   for (; i < count; ++i) StorePixel(PixelTotals(pixels, tables, i, taps), i, axis, out);

@@ -14,8 +14,20 @@
 
 #define VORN_SSE41 __attribute__((target("sse4.1")))
 #define VORN_AVX2 __attribute__((target("avx2")))
+// For the per-pixel helpers of the row loops: a call per pixel costs more
+// than the pixel.
+#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 namespace vorn::x86 {
+
+// Shrinking reads source rows faster than the hardware fetches ahead
+// across their pages: the row loops ask for the bytes this far ahead (a
+// prefetch never faults, past the row or not).
+constexpr int kPrefetchAhead = 2048;
+
+VORN_SSE41 inline void PrefetchAhead(const std::uint8_t* at) {
+  _mm_prefetch(reinterpret_cast<const char*>(at) + kPrefetchAhead, _MM_HINT_T0);
+}
 
 VORN_SSE41 inline __m128i LoadPixel(const std::uint8_t* pixels, int index) {
   // The fourth byte belongs to the next pixel (or the slack); its total is

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/kernel_arithmetic.h"
+#include "engine/kernel_rows_x86.h"
 
 namespace vorn {
 namespace {
@@ -14,7 +15,6 @@ constexpr int kShortestRun = 2;  // a single pixel has no reciprocal below 2^16
 constexpr int kLongestRun = 5;   // five 3-byte pixels fill one 16-byte load
 constexpr int kLoadBytes = 16;
 constexpr std::uint16_t kLoose = 0xFFFF;
-constexpr int kPrefetchAhead = 2048;
 
 // sum / n as the high half of sum x Magic(n): n's reciprocal rounded up
 // to 16 bits, whose excess stays too small to carry any sum of n bytes
@@ -95,8 +95,6 @@ std::vector<std::uint16_t> GroupsOf(const KernelAxis& axis, int sourceWidth) {
   return groups;
 }
 
-#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-
 VORN_AVX2_INLINE __m256i LoadRuns(const std::uint8_t* src, int first, int second) {
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * first));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * second));
@@ -152,7 +150,7 @@ void RunAverages::ResolvePixels(const std::uint8_t* src, std::uint8_t* out, int 
   }
 }
 
-__attribute__((target("avx2"))) void RunAverages::Run(const std::uint8_t* src, std::uint8_t* out) const {
+VORN_AVX2 void RunAverages::Run(const std::uint8_t* src, std::uint8_t* out) const {
   const int groups = static_cast<int>(groups_.size());
   const std::uint16_t* codes = groups_.data();
   const std::int32_t* runs = axis_.run.data();
@@ -165,10 +163,7 @@ __attribute__((target("avx2"))) void RunAverages::Run(const std::uint8_t* src, s
       ResolvePixels(src, out, 4 * g, 4 * g + 4);
       continue;
     }
-    // Rows are read faster than the hardware fetches ahead across their
-    // pages; a prefetch never faults, past the row or not.
-    _mm_prefetch(reinterpret_cast<const char*>(src + 3 * static_cast<size_t>(runs[4 * g])) + kPrefetchAhead,
-                 _MM_HINT_T0);
+    x86::PrefetchAhead(src + 3 * static_cast<size_t>(runs[4 * g]));
     const __m128i pixels = AverageFour(src, runs + 4 * g, code);
     std::uint8_t* at = out + 12 * static_cast<size_t>(g);
     if (g < wholeStores) {
