@@ -25,8 +25,9 @@ namespace vorn {
 // intermediate rows held per thread; longer ones (strong shrinking) form
 // the whole intermediate image first, so that no row is formed twice.
 constexpr int kLongestFusedList = 64;
-// Each band starts by forming the rows its first list shares with the band
-// before: few, long bands keep that overlap small.
+// A band whose thread did not work the band before starts by forming again
+// the rows its first list shares with it (where a thread's run of bands
+// starts, or where it helps with another's): few, long bands keep that rare.
 constexpr int kFusedBandsPerThread = 4;
 
 // The progress of a fused run: both passes' values as one sequence of
