@@ -54,7 +54,8 @@ std::int64_t AvailableMemoryBytes() {
 
 std::int32_t InitialFileThreshold() {
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  if (auto preset = DefaultFileThreshold()) return static_cast<std::int32_t>(std::clamp<std::int64_t>(*preset, 0, kMax));
+  if (auto preset = DefaultFileThreshold())
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(*preset, 0, kMax));
   const std::int64_t half = AvailableMemoryBytes() / 2;
   if (half == 0) return kFallbackFileThreshold;
   return static_cast<std::int32_t>(std::min(half, kMax));

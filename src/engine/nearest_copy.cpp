@@ -12,7 +12,8 @@ constexpr std::uint8_t kBitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 
 std::vector<int> NearestMap(int sourceLength, int destLength) {
   const auto ratio = static_cast<double>(static_cast<long double>(sourceLength) / destLength);
   std::vector<int> map(static_cast<size_t>(destLength));
-  for (int i = 0; i < destLength; ++i) map[static_cast<size_t>(i)] = static_cast<int>(ratio * static_cast<long double>(i));
+  for (int i = 0; i < destLength; ++i)
+    map[static_cast<size_t>(i)] = static_cast<int>(ratio * static_cast<long double>(i));
   return map;
 }
 

@@ -19,7 +19,9 @@ struct Window {
 
 std::vector<Window> ProjectionWindows(int sourceLength, int destLength) {
   const auto ratio = static_cast<double>(static_cast<long double>(sourceLength) / destLength);
-  auto mapped = [&](int k) { return std::min(static_cast<int>(ratio * static_cast<long double>(k)), sourceLength - 1); };
+  auto mapped = [&](int k) {
+    return std::min(static_cast<int>(ratio * static_cast<long double>(k)), sourceLength - 1);
+  };
   std::vector<Window> windows(static_cast<size_t>(destLength));
   windows[0] = {0, 0};
   for (int k = 1; k < destLength; ++k) windows[static_cast<size_t>(k)] = {mapped(k - 1), mapped(k)};
@@ -54,8 +56,8 @@ auto MarkRowsWhere(bool blackOnWhite) {
       if (marks[k]) continue;
       for (int c = columns[k].first; c <= columns[k].last; ++c) {
         const std::uint8_t* p = src + 3 * c;
-        const bool hit = blackOnWhite ? (p[0] < 128 && p[1] < 128 && p[2] < 128)
-                                      : (p[0] > 128 && p[1] > 128 && p[2] > 128);
+        const bool hit =
+            blackOnWhite ? (p[0] < 128 && p[1] < 128 && p[2] < 128) : (p[0] > 128 && p[1] > 128 && p[2] > 128);
         if (hit) {
           marks[k] = 1;
           break;

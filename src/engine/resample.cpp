@@ -43,15 +43,15 @@ struct FilterPaths {
 };
 
 constexpr FilterPaths kPaths[kResampleFilterCount] = {
-    {NearestAny, nullptr, NearestPlain},                // rfNone (every kind takes the nearest copy)
-    {Kernel24, KernelBW1, Kernel8},                     // rfTriangle
-    {Kernel24, KernelBW1, Kernel8},                     // rfHermite
-    {Kernel24, KernelBW1, Kernel8},                     // rfBell
-    {Kernel24, KernelBW1, Kernel8},                     // rfBSpline
-    {Kernel24, KernelBW1, Kernel8},                     // rfLanczos3
-    {Kernel24, KernelBW1, Kernel8},                     // rfMitchell
-    {Kernel24, KernelBW1, Kernel8},                     // rfNearest
-    {Kernel24, KernelBW1, Kernel8},                     // rfLinear
+    {NearestAny, nullptr, NearestPlain},                 // rfNone (every kind takes the nearest copy)
+    {Kernel24, KernelBW1, Kernel8},                      // rfTriangle
+    {Kernel24, KernelBW1, Kernel8},                      // rfHermite
+    {Kernel24, KernelBW1, Kernel8},                      // rfBell
+    {Kernel24, KernelBW1, Kernel8},                      // rfBSpline
+    {Kernel24, KernelBW1, Kernel8},                      // rfLanczos3
+    {Kernel24, KernelBW1, Kernel8},                      // rfMitchell
+    {Kernel24, KernelBW1, Kernel8},                      // rfNearest
+    {Kernel24, KernelBW1, Kernel8},                      // rfLinear
     {FastLinearColour, LinearBW1Path, FastLinearAlpha},  // rfFastLinear
     {AreaColour, LinearBW1Path, FastLinearAlpha},        // rfBilinear
     {AreaColour, LinearBW1Path, FastLinearAlpha},        // rfBicubic
@@ -134,8 +134,8 @@ bool ResampleInto(TIEBitmap& image, TIEBitmap& destination, int width, int heigh
   return true;
 }
 
-void ResampleBuffer(TIEBitmap& source, TIEBitmap& destination, TResampleFilter filter,
-                    const TIEProgressEvent& progress, void* sender) {
+void ResampleBuffer(TIEBitmap& source, TIEBitmap& destination, TResampleFilter filter, const TIEProgressEvent& progress,
+                    void* sender) {
   if (filter >= kResampleFilterCount) filter = rfNone;
   if (source.HasAlpha() && source.Kind() == ieRGB24) GreyOutTransparentPixels(source);
   RunColourPass(source, destination, filter, progress, sender);
