@@ -37,7 +37,11 @@ std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) 
 }
 
 ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
-    : axis_(axis), split_(SplitAtRowEnd(axis, sourceWidth)), head_(InPieces(split_.head)), sourceWidth_(sourceWidth) {
+    : axis_(axis),
+      split_(SplitAtRowEnd(axis, sourceWidth)),
+      // Single taps are always gathered: the row loops never run.
+      head_(axis.singleTaps ? std::vector<Piece>{} : InPieces(split_.head)),
+      sourceWidth_(sourceWidth) {
   if (axis.singleTaps) {
     gather_.emplace(axis, sourceWidth);
   } else if (TwoTapBlend::Fits(axis)) {

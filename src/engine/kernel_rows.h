@@ -25,6 +25,11 @@ struct KernelRowKernels {
                    float reciprocal, std::uint8_t* out, int bytes);
 };
 
+// Destination pixels [first, end) of a row of 3-byte pixels across, one at
+// a time in plain integer arithmetic: the scalar loop, and the pixels the
+// vector loops leave to it.
+void ResolvePixels3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis, int first, int end);
+
 // The best level this processor runs, capped by SetSimdLevelCap.
 SimdLevel ActiveSimdLevel();
 // Lets tests and benchmarks run the lower levels; the default cap is Avx2.

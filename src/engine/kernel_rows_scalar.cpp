@@ -2,10 +2,9 @@
 #include "engine/kernel_rows.h"
 
 namespace vorn {
-namespace {
 
-void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
-  for (int i = 0; i < axis.count; ++i) {
+void ResolvePixels3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis, int first, int end) {
+  for (int i = first; i < end; ++i) {
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
     int blue = 0, green = 0, red = 0;
     for (int t = 0; t < axis.length[static_cast<size_t>(i)]; ++t) {
@@ -20,6 +19,12 @@ void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis
     out[3 * i + 1] = ResolveChannel(green, total);
     out[3 * i + 2] = ResolveChannel(red, total);
   }
+}
+
+namespace {
+
+void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  ResolvePixels3(pixels, out, axis, 0, axis.count);
 }
 
 void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis) {

@@ -69,6 +69,14 @@ VORN_SSE41 inline void StorePixel(__m128i totals, int i, const KernelAxis& axis,
   std::memcpy(pixel, &packed, i + 1 < axis.count ? 4 : 3);
 }
 
+// Stores the low 12 bytes of `bytes` (four 3-byte pixels) and nothing
+// past them: the store for a row's last pixels.
+VORN_SSE41 inline void StoreTwelveBytes(__m128i bytes, std::uint8_t* out) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+  const std::int32_t last = _mm_extract_epi32(bytes, 2);
+  std::memcpy(out + 8, &last, 4);
+}
+
 // Stores four 3-byte pixels from 32-bit channel values in 0..255 (values
 // outside saturate): pixels 0 and 1 in `first`, 2 and 3 in `second`, blue,
 // green, red and a spare per 128-bit half. Exactly 12 bytes are written.
@@ -78,9 +86,7 @@ VORN_AVX2 inline void StoreFourPixelValues(__m256i first, __m256i second, std::u
   const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
   const __m128i packed = _mm_shuffle_epi8(_mm256_castsi256_si128(ordered),
                                           _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
-  const std::int32_t last = _mm_extract_epi32(packed, 2);
-  std::memcpy(out + 8, &last, 4);
+  StoreTwelveBytes(packed, out);
 }
 
 // Two rows of a vertical list with their weights packed for multiply-add

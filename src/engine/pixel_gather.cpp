@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/kernel_rows.h"
+#include "engine/kernel_rows_x86.h"
 
 namespace vorn {
 
@@ -61,9 +62,7 @@ __attribute__((target("sse4.1"))) void PixelGather::MoveGroup(const std::uint8_t
     // The last 4 bytes land on the next pixels, which are written next.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), pixels);
   } else {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * i), pixels);
-    const std::int32_t last = _mm_extract_epi32(pixels, 2);
-    std::memcpy(out + 3 * i + 8, &last, 4);
+    x86::StoreTwelveBytes(pixels, out + 3 * i);
   }
 }
 

@@ -3,9 +3,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "engine/kernel_arithmetic.h"
+#include "engine/kernel_rows.h"
 #include "engine/kernel_rows_x86.h"
 
 namespace vorn {
@@ -136,20 +135,6 @@ bool RunAverages::Fits(const KernelAxis& axis, int sourceWidth) {
 
 RunAverages::RunAverages(const KernelAxis& axis, int sourceWidth) : axis_(axis), groups_(GroupsOf(axis, sourceWidth)) {}
 
-void RunAverages::ResolvePixels(const std::uint8_t* src, std::uint8_t* out, int first, int end) const {
-  for (int i = first; i < end; ++i) {
-    const auto at = static_cast<size_t>(i);
-    const size_t base = at * static_cast<size_t>(axis_.taps);
-    for (int c = 0; c < 3; ++c) {
-      int total = 0;
-      for (size_t t = 0; t < static_cast<size_t>(axis_.length[at]); ++t) {
-        total += axis_.weight[base + t] * src[3 * static_cast<size_t>(axis_.index[base + t]) + static_cast<size_t>(c)];
-      }
-      out[3 * at + static_cast<size_t>(c)] = ResolveChannel(total, axis_.weightTotal[at]);
-    }
-  }
-}
-
 VORN_AVX2 void RunAverages::Run(const std::uint8_t* src, std::uint8_t* out) const {
   const int groups = static_cast<int>(groups_.size());
   const std::uint16_t* codes = groups_.data();
@@ -160,7 +145,7 @@ VORN_AVX2 void RunAverages::Run(const std::uint8_t* src, std::uint8_t* out) cons
   for (int g = 0; g < groups; ++g) {
     const unsigned code = codes[g];
     if (code == kLoose) {
-      ResolvePixels(src, out, 4 * g, 4 * g + 4);
+      ResolvePixels3(src, out, axis_, 4 * g, 4 * g + 4);
       continue;
     }
     x86::PrefetchAhead(src + 3 * static_cast<size_t>(runs[4 * g]));
@@ -169,12 +154,10 @@ VORN_AVX2 void RunAverages::Run(const std::uint8_t* src, std::uint8_t* out) cons
     if (g < wholeStores) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
     } else {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pixels);
-      const std::int32_t last = _mm_extract_epi32(pixels, 2);
-      std::memcpy(at + 8, &last, 4);
+      x86::StoreTwelveBytes(pixels, at);
     }
   }
-  ResolvePixels(src, out, 4 * groups, axis_.count);
+  ResolvePixels3(src, out, axis_, 4 * groups, axis_.count);
 }
 
 }  // namespace vorn

@@ -27,8 +27,6 @@ class RunAverages {
   void Run(const std::uint8_t* src, std::uint8_t* out) const;
 
  private:
-  void ResolvePixels(const std::uint8_t* src, std::uint8_t* out, int first, int end) const;
-
   const KernelAxis& axis_;
   // Per group of four destination pixels: the run lengths of pixels 0 and
   // 1 (low four bits) and of 2 and 3 (high four), or kLoose when a pixel
