@@ -47,12 +47,10 @@ struct CubicSpan {
 struct LinearSpan {
   int fraction = 0;
   long double spread = 1;
-  bool seen = false;
-  double last = 0;
+  RecentValues<double, bool> recent;  // positions repeat every few pixels
   void Add(double v) {
-    if (seen && v == last) return;  // positions repeat every few pixels
-    seen = true;
-    last = v;
+    if (recent.Find(v)) return;
+    recent.Remember(v, true);
     for (long double u : {static_cast<long double>(v), 1 - static_cast<long double>(v)}) {
       const int f = FractionBits(u);
       fraction = (f < 0 || fraction < 0) ? -1 : std::max(fraction, f);
@@ -109,8 +107,15 @@ void AddValues(const AreaPlan& plan, bool bicubic, bool interpolates, const std:
     span.valueBits = values.fraction;
     span.spread = values.spread;
   } else if (plan.mode != AreaMode::AverageOnly) {
+    // The weights are the cubic's at the position, so a position seen just
+    // before adds nothing new.
     CubicSpan values;
-    for (const Entry& e : entries) values.Add(e.*cubic);
+    RecentValues<double, bool> positions;
+    for (const Entry& e : entries) {
+      if (positions.Find(e.*position)) continue;
+      positions.Remember(e.*position, true);
+      values.Add(e.*cubic);
+    }
     span.valueBits = values.fraction;
     span.spread = values.spread;
   }

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "engine/area_plan.h"
+#include "engine/recent_values.h"
 
 namespace vorn {
 
@@ -45,24 +46,19 @@ AreaExactness CombineSpans(const AreaPlan& plan, bool bicubic, double factor, co
 // double.
 int FractionBits(long double x);
 
-// FractionBits for a run of values that mostly repeats (the same widths,
-// heights and positions come back every few pixels): each value that
-// differs from the one before is looked at once.
+// FractionBits for a run of values that mostly repeats: each value that is
+// not one of the last two is looked at once.
 class RepeatedFractionBits {
  public:
   int operator()(long double x) {
-    if (!seen_ || x != last_) {
-      last_ = x;
-      bits_ = FractionBits(x);
-      seen_ = true;
-    }
-    return bits_;
+    if (const int* bits = recent_.Find(x)) return *bits;
+    const int bits = FractionBits(x);
+    recent_.Remember(x, bits);
+    return bits;
   }
 
  private:
-  bool seen_ = false;
-  long double last_ = 0;
-  int bits_ = 0;
+  RecentValues<long double, int> recent_;
 };
 
 // The fraction bits a whole run of values needs: the most any one needs,

@@ -177,12 +177,12 @@ RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& sourc
   RunSideBySide(
       SideBySidePays(static_cast<long long>(plan.segments.size() + plan.steps.size())),
       [&] {
-        rowSpan = RowSpan(plan, bicubic);
-        rows = ToIntegers(RowTaps<double>(plan, interpolateDown));
-      },
-      [&] {
         columnSpan = ColumnSpan(plan, bicubic);
         across = PrepareAcross(plan, interpolateAcross, plan.dh > plan.sh);
+      },
+      [&] {
+        rowSpan = RowSpan(plan, bicubic);
+        rows = ToIntegers(RowTaps<double>(plan, interpolateDown));
       });
   if (CombineSpans(plan, bicubic, factor, columnSpan, rowSpan).type == ExactType::None) return {};
   if (!across || !rows || 255 * across->largestTotal * rows->largestTotal > kLargestSixteenBitSum) return {};

@@ -22,11 +22,17 @@
 namespace vorn {
 namespace {
 
-constexpr long double kLargestSigned = 32767;
+constexpr double kLargestSigned = 32767;
 
-// The four cubic weights in the order of the lines they weigh: before, at,
-// after and after next.
-std::array<long double, 4> InOrder(const CubicWeights& w) { return {w.far0, w.near0, w.near1, w.far2}; }
+// The four cubic weights x scale, in the order of the lines they weigh:
+// before, at, after and after next. Only called once the span analysis
+// found every weight a double with at most log2(scale) fraction bits, so
+// the products are whole numbers, and sums of a few of them, exact in
+// double arithmetic, which runs far faster than the extended one here.
+std::array<double, 4> ScaledInOrder(const CubicWeights& w, double scale) {
+  return {static_cast<double>(w.far0) * scale, static_cast<double>(w.near0) * scale,
+          static_cast<double>(w.near1) * scale, static_cast<double>(w.far2) * scale};
+}
 
 // One step down: its four rows, their weights and its height, scaled.
 struct DownStep {
@@ -53,19 +59,19 @@ class IntegerBicubic {
     RunSideBySide(
         SideBySidePays(static_cast<long long>(plan_.segments.size() + plan_.steps.size())),
         [&] {
-          const AxisSpan span = RowSpan(plan_, true);
-          long double largest = 0;
-          const bool ready = span.weightBits >= 0 && span.valueBits >= 0 && span.valueBits <= 7 &&
-                             PrepareDown(span.valueBits, span.weightBits, largest);
-          rows = span, heights = largest, downReady = ready;
-        },
-        [&] {
           const AxisSpan span = ColumnSpan(plan_, true);
           long double largest = 0;
           const bool ready = span.weightBits >= 0 && span.valueBits >= 0 && span.valueBits < 15 &&
                              PrepareAcross(span.valueBits) && PrepareColumns(span.weightBits, largest);
           if (ready) across_.emplace(acrossAxis_, plan_.sw);
           columns = span, widths = largest, acrossReady = ready;
+        },
+        [&] {
+          const AxisSpan span = RowSpan(plan_, true);
+          long double largest = 0;
+          const bool ready = span.weightBits >= 0 && span.valueBits >= 0 && span.valueBits <= 7 &&
+                             PrepareDown(span.valueBits, span.weightBits, largest);
+          rows = span, heights = largest, downReady = ready;
         });
     if (!acrossReady || !downReady || CombineSpans(plan_, true, factor, columns, rows).type == ExactType::None) {
       return false;
@@ -91,7 +97,8 @@ class IntegerBicubic {
     };
     for (int y = first; y < end; ++y) {
       s.held.NextList();
-      const int from = plan_.firstStep[static_cast<size_t>(y)], to = plan_.firstStep[static_cast<size_t>(y) + 1];
+      const int from = firstStep_[static_cast<size_t>(y)], to = firstStep_[static_cast<size_t>(y) + 1];
+      if (from == to) std::fill_n(s.acc.data(), values, std::uint16_t{0});
       for (int k = from; k < to; ++k) {
         const DownStep& step = steps_[static_cast<size_t>(k)];
         const std::uint8_t* rows[4];
@@ -113,15 +120,17 @@ class IntegerBicubic {
   // truncated value needs.
   bool PrepareAcross(int bits) {
     ContributorLists lists;
-    const long double scale = std::ldexp(1.0L, bits);
+    lists.first.reserve(segments_.size() + 1);
+    lists.pairs.reserve(4 * segments_.size());
+    const double scale = std::ldexp(1.0, bits);
     for (const HorizontalSegment& seg : segments_) {
       lists.first.push_back(static_cast<int>(lists.pairs.size()));
       const AreaColumns& o = seg.offsets;
       const int columns[4] = {o.previous / 3, o.current / 3, o.next / 3, o.afterNext / 3};
-      const std::array<long double, 4> weights = InOrder(seg.across);
-      long double total = 0, mass = 0;
+      const std::array<double, 4> weights = ScaledInOrder(seg.across, scale);
+      double total = 0, mass = 0;
       for (int k = 0; k < 4; ++k) {
-        const long double w = weights[static_cast<size_t>(k)] * scale;
+        const double w = weights[static_cast<size_t>(k)];
         total += w;
         mass += std::fabs(w);
         if (w != 0) lists.pairs.push_back({columns[k], static_cast<int>(WholeNumber(w))});
@@ -133,44 +142,58 @@ class IntegerBicubic {
     return true;
   }
 
-  // Builds the steps in a vector of its own and stores it (and the other
+  // Builds the steps in vectors of their own and stores them (and the other
   // results) once at the end: the across side works on this object at the
   // same time, and members written step by step would share its cache lines.
+  // Steps of no height add nothing to a row and are left out: where a
+  // destination row ends on a source row's edge the walk has one for each.
   bool PrepareDown(int bits, int heightBits, long double& largestHeights) {
-    const long double scale = std::ldexp(1.0L, bits), heightScale = std::ldexp(1.0L, heightBits);
+    const double scale = std::ldexp(1.0, bits);
+    const long double heightScale = std::ldexp(1.0L, heightBits);
     std::vector<DownStep> steps;
+    std::vector<int> firstStep;
     steps.reserve(plan_.steps.size());
-    for (const VerticalStep& step : plan_.steps) {
-      const int j = step.row;
-      DownStep down{{PreviousIndex(j), j, NextIndex(j, plan_.sh), AfterNextIndex(j, plan_.sh)}, {}, 0};
-      const std::array<long double, 4> weights = InOrder(step.down);
-      long double mass = 0;
-      for (int k = 0; k < 4; ++k) {
-        const long double w = weights[static_cast<size_t>(k)] * scale;
-        down.weights[k] = static_cast<std::int16_t>(WholeNumber(w));
-        mass += std::fabs(w);
-      }
-      const long double height = step.I * heightScale;
-      if (255 * mass > kLargestSigned || height > kLargestSixteenBitSum) return false;
-      down.height = static_cast<std::uint16_t>(WholeNumber(height));
-      steps.push_back(down);
-    }
+    firstStep.reserve(static_cast<size_t>(plan_.dh) + 1);
     long double largest = 0;
     int held = 1;
     for (int y = 0; y < plan_.dh; ++y) {
+      firstStep.push_back(static_cast<int>(steps.size()));
       long double heights = 0;
-      int rowsRead = 0;
       for (int k = plan_.firstStep[static_cast<size_t>(y)]; k < plan_.firstStep[static_cast<size_t>(y) + 1]; ++k) {
-        heights += steps[static_cast<size_t>(k)].height;
-        rowsRead += 4;
+        const VerticalStep& step = plan_.steps[static_cast<size_t>(k)];
+        if (step.I == 0) continue;
+        const std::optional<DownStep> down = ScaledStep(step, scale, heightScale);
+        if (!down) return false;
+        heights += down->height;
+        steps.push_back(*down);
       }
       largest = std::max(largest, heights);
-      held = std::max(held, rowsRead + 1);
+      held = std::max(held, 4 * (static_cast<int>(steps.size()) - firstStep.back()) + 1);
     }
+    firstStep.push_back(static_cast<int>(steps.size()));
     steps_ = std::move(steps);
+    firstStep_ = std::move(firstStep);
     rowsHeld_ = held;
     largestHeights = largest;
     return true;
+  }
+
+  // One step's rows, weights x scale and height x heightScale, or empty
+  // where they pass the 16-bit lanes.
+  std::optional<DownStep> ScaledStep(const VerticalStep& step, double scale, long double heightScale) const {
+    const int j = step.row;
+    DownStep down{{PreviousIndex(j), j, NextIndex(j, plan_.sh), AfterNextIndex(j, plan_.sh)}, {}, 0};
+    const std::array<double, 4> weights = ScaledInOrder(step.down, scale);
+    double mass = 0;
+    for (int k = 0; k < 4; ++k) {
+      const double w = weights[static_cast<size_t>(k)];
+      down.weights[k] = static_cast<std::int16_t>(WholeNumber(w));
+      mass += std::fabs(w);
+    }
+    const long double height = step.I * heightScale;
+    if (255 * mass > kLargestSigned || height > kLargestSixteenBitSum) return std::nullopt;
+    down.height = static_cast<std::uint16_t>(WholeNumber(height));
+    return down;
   }
 
   // Segments come in column order; a column whose segments all have no
@@ -231,6 +254,7 @@ class IntegerBicubic {
   KernelAxis acrossAxis_;
   std::optional<ColourAcross> across_;
   std::vector<DownStep> steps_;
+  std::vector<int> firstStep_;  // each destination row's first in steps_
   std::optional<IntegerColumns> columns_;
   std::int16_t high_ = 0;
   int rowsHeld_ = 1;

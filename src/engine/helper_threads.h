@@ -38,6 +38,9 @@ bool SideBySidePays(long long entries);
 // Runs `first` on the calling thread and `second` next to it on a helper
 // when `together`, else one after the other. An exception from either is
 // rethrown once both have finished (the first one's when both throw).
+// `first` should be the longer of the two: a helper takes tens of
+// microseconds to wake, and a shorter `first` can end before it has taken
+// `second`, which the calling thread then runs itself.
 void RunSideBySide(bool together, const std::function<void()>& first, const std::function<void()>& second);
 
 }  // namespace vorn
