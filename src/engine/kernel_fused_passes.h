@@ -25,8 +25,8 @@ namespace vorn {
 // intermediate rows held per thread; longer ones (strong shrinking) form
 // the whole intermediate image first, so that no row is formed twice.
 constexpr int kLongestFusedList = 64;
-// A band whose thread did not work the band before starts by forming again
-// the rows its first list shares with it (where a thread's run of bands
+// A piece whose thread did not work the rows just above starts by forming
+// again the rows its first list shares with them (where a thread's run
 // starts, or where it helps with another's): few, long bands keep that rare.
 constexpr int kFusedBandsPerThread = 4;
 

@@ -17,31 +17,53 @@ namespace {
 // Below this much work a second thread does not pay for its start-up.
 constexpr long long kMinBytesPerThread = 256 * 1024;
 
-// Bands are dealt out in lanes, one per thread, each a run of neighbouring
-// bands: work that holds the rows it formed for the band before (the fused
-// passes, the integer area rows) then forms them again only where a thread
-// moves to another lane. A thread whose lane is done takes bands from the
-// far end of the others, so no thread idles while bands are left.
-class BandLane {
+// Rows are dealt out in lanes, one per thread, each a run of neighbouring
+// rows. A lane's own thread takes pieces from its front, in order, so work
+// that holds the rows it formed for the piece before (the fused passes, the
+// integer area rows) never forms them twice. A thread whose lane is done
+// takes half of what is left of another's from its back, at most a band:
+// such a take forms again the rows it shares with its neighbours. Pieces
+// shrink towards a lane's end (a quarter of what is left, down to an eighth
+// of a band), so no thread is left waiting for another's last long piece,
+// while early pieces stay long enough that rows of little work are not
+// outweighed by handing them out.
+struct RowRange {
+  int first = 0, end = 0;
+  bool Empty() const { return first >= end; }
+};
+
+class RowLane {
  public:
   void Assign(int front, int back) { ends_.store(Pack(front, back)); }
 
-  // The lane's next band from its front (its own thread) or its back (a
-  // thread whose lane is done), or -1 when none is left.
-  int TakeFront() { return Take(true); }
-  int TakeBack() { return Take(false); }
+  RowRange TakeFront(int pieceRows, int bandRows) {
+    return Take([pieceRows, bandRows](int front, int back) {
+      const int rows = std::clamp((back - front) / 4, pieceRows, bandRows);
+      return RowRange{front, std::min(back, front + rows)};
+    });
+  }
+  RowRange TakeBack(int pieceRows, int bandRows) {
+    return Take([pieceRows, bandRows](int front, int back) {
+      const int rows = std::clamp((back - front) / 2, pieceRows, bandRows);
+      return RowRange{std::max(front, back - rows), back};
+    });
+  }
 
  private:
   static std::uint64_t Pack(int front, int back) {
     return static_cast<std::uint32_t>(front) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(back)) << 32;
   }
-  int Take(bool fromFront) {
+  // Takes the range `choose` picks from the lane's ends, one end of it
+  // an end of the lane; empty when none is left.
+  template <typename Choose>
+  RowRange Take(Choose choose) {
     std::uint64_t ends = ends_.load();
     for (;;) {
       const auto front = static_cast<int>(ends & 0xFFFFFFFFu), back = static_cast<int>(ends >> 32);
-      if (front >= back) return -1;
-      const std::uint64_t next = fromFront ? Pack(front + 1, back) : Pack(front, back - 1);
-      if (ends_.compare_exchange_weak(ends, next)) return fromFront ? front : back - 1;
+      if (front >= back) return {};
+      const RowRange taken = choose(front, back);
+      const std::uint64_t next = taken.first == front ? Pack(taken.end, back) : Pack(front, taken.first);
+      if (ends_.compare_exchange_weak(ends, next)) return taken;
     }
   }
 
@@ -51,28 +73,31 @@ class BandLane {
 class BandQueue {
  public:
   BandQueue(int rows, int bandRows, int lanes, const RowBandWork& work)
-      : rows_(rows), bandRows_(bandRows), lanes_(static_cast<size_t>(lanes)), work_(work) {
-    const int bands = (rows + bandRows - 1) / bandRows;
-    for (int l = 0; l < lanes; ++l) lanes_[static_cast<size_t>(l)].Assign(bands * l / lanes, bands * (l + 1) / lanes);
+      : bandRows_(bandRows),
+        pieceRows_(std::max(1, bandRows / kPiecesPerBand)),
+        lanes_(static_cast<size_t>(lanes)),
+        work_(work) {
+    for (int l = 0; l < lanes; ++l) {
+      lanes_[static_cast<size_t>(l)].Assign(static_cast<int>(static_cast<long long>(rows) * l / lanes),
+                                            static_cast<int>(static_cast<long long>(rows) * (l + 1) / lanes));
+    }
   }
 
-  // Works one band, from lane `lane` while it has any; true when it did one
-  // (false once none are left, or one failed).
-  bool WorkOneBand(int lane) {
+  // Works one piece, from lane `lane` while it has rows; true when it did
+  // one (false once none are left, or one failed).
+  bool WorkOnePiece(int lane) {
     if (failed_.load()) return false;
-    const int band = NextBand(lane);
-    if (band < 0) return false;
-    const int first = band * bandRows_;
-    const int end = std::min(first + bandRows_, rows_);
+    const RowRange range = NextRange(lane);
+    if (range.Empty()) return false;
     try {
-      work_(first, end);
+      work_(range.first, range.end);
     } catch (...) {
       std::lock_guard lock(errorMutex_);
       if (!error_) error_ = std::current_exception();
       failed_.store(true);
       return false;
     }
-    finished_.fetch_add(end - first);
+    finished_.fetch_add(range.end - range.first);
     return true;
   }
 
@@ -83,20 +108,22 @@ class BandQueue {
   }
 
  private:
-  int NextBand(int lane) {
-    const int own = lanes_[static_cast<size_t>(lane)].TakeFront();
-    if (own >= 0) return own;
+  static constexpr int kPiecesPerBand = 8;
+
+  RowRange NextRange(int lane) {
+    const RowRange own = lanes_[static_cast<size_t>(lane)].TakeFront(pieceRows_, bandRows_);
+    if (!own.Empty()) return own;
     const int count = static_cast<int>(lanes_.size());
     for (int step = 1; step < count; ++step) {
-      const int band = lanes_[static_cast<size_t>((lane + step) % count)].TakeBack();
-      if (band >= 0) return band;
+      const RowRange taken = lanes_[static_cast<size_t>((lane + step) % count)].TakeBack(pieceRows_, bandRows_);
+      if (!taken.Empty()) return taken;
     }
-    return -1;
+    return {};
   }
 
-  const int rows_;
   const int bandRows_;
-  std::vector<BandLane> lanes_;
+  const int pieceRows_;
+  std::vector<RowLane> lanes_;
   const RowBandWork& work_;
   std::atomic<int> finished_{0};
   std::atomic<bool> failed_{false};
@@ -118,7 +145,7 @@ class Helpers {
   void Start(int count) {
     for (int t = 1; t <= count; ++t) {
       jobs_.push_back(std::make_unique<HelperJob>([this, t] {
-        while (queue_.WorkOneBand(t)) {
+        while (queue_.WorkOnePiece(t)) {
         }
       }));
     }
@@ -143,14 +170,14 @@ int ThreadsForRows(int rows, long long bytesPerRow) {
 void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread) {
   if (rows <= 0) return;
   threads = std::clamp(threads, 1, rows);
-  // Several bands per thread even out rows of unequal cost; one row per band
+  // Several bands per thread even out rows of unequal cost; one row per piece
   // on a single thread keeps progress as fine as the plain loops'.
   const int bandRows = threads == 1 ? 1 : std::max(1, rows / (threads * std::max(bandsPerThread, 1)));
   BandQueue queue(rows, bandRows, threads, work);
   {
     Helpers helpers(queue);
     helpers.Start(threads - 1);
-    while (queue.WorkOneBand(0)) finished(queue.Finished());
+    while (queue.WorkOnePiece(0)) finished(queue.Finished());
     helpers.Finish();
   }
   queue.RethrowFailure();

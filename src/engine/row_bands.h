@@ -21,12 +21,14 @@ using RowsFinished = std::function<void(int finished)>;
 // saves.
 int ThreadsForRows(int rows, long long bytesPerRow);
 
-// With several threads, each gets a run of about `bandsPerThread`
-// neighbouring bands and works them top down, then helps with the bands
-// left at the bottom of the others' runs. More bands even out rows of
-// unequal cost; fewer suit work whose bands each start by forming rows
-// that the band before also formed (when another thread worked it). A
-// thread's bands are not always in increasing order.
+// With several threads, each gets a run of neighbouring rows and works it
+// top down in pieces, at most a band (1/`bandsPerThread` of a run) each and
+// smaller towards the run's end; then it helps with the rows left at the
+// bottom of the others' runs, half of what is left, at most a band. A
+// thread's pieces follow on from each other except where it helps, so work
+// that starts a piece by forming rows the piece above also formed pays
+// that only there: fewer, larger bands suit it. A thread's pieces are not
+// always in increasing order.
 void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread = 16);
 
 }  // namespace vorn

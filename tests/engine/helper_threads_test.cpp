@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -74,34 +75,45 @@ TEST(RunSideBySide, RunsBothAndRethrowsOnceBothAreDone) {
 }
 
 TEST(RowBands, EveryRowOnceOnAnyNumberOfThreadsWithNestedBands) {
-  constexpr int kRows = 997;
-  for (int threads : {1, 2, 3, 8}) {
-    std::vector<std::atomic<int>> done(kRows);
+  struct Case {
+    int rows, threads, bandsPerThread;
+    int slowFrom;  // rows from here on take longer, so that others take them over
+  } const cases[] = {
+      {997, 1, 16, 997}, {997, 2, 16, 997}, {997, 3, 16, 997}, {997, 8, 16, 997}, {997, 2, 4, 0},
+      {997, 2, 4, 900},  {5, 8, 16, 0},     {2000, 2, 16, 0},  {64, 3, 1, 40},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.rows) + " rows, " + std::to_string(c.threads) + " threads";
+    std::vector<std::atomic<int>> done(static_cast<size_t>(c.rows));
     std::atomic<int> inner{0};
     int lastFinished = 0;
     RunRowBands(
-        kRows, threads,
+        c.rows, c.threads,
         [&](int first, int end) {
-          for (int y = first; y < end; ++y) ++done[static_cast<size_t>(y)];
+          for (int y = first; y < end; ++y) {
+            ++done[static_cast<size_t>(y)];
+            if (y >= c.slowFrom) std::this_thread::sleep_for(std::chrono::microseconds(20));
+          }
           // Bands that wait for bands of their own, as a pass inside a pass.
           RunRowBands(
               4, 2, [&](int a, int b) { inner += b - a; }, [](int) {});
         },
         [&](int finished) {
-          EXPECT_GE(finished, lastFinished);
+          EXPECT_GE(finished, lastFinished) << name;
           lastFinished = finished;
-        });
-    EXPECT_EQ(lastFinished, kRows);
-    for (int y = 0; y < kRows; ++y) ASSERT_EQ(done[static_cast<size_t>(y)].load(), 1) << "row " << y;
-    EXPECT_GT(inner.load(), 0);
+        },
+        c.bandsPerThread);
+    EXPECT_EQ(lastFinished, c.rows) << name;
+    for (int y = 0; y < c.rows; ++y) ASSERT_EQ(done[static_cast<size_t>(y)].load(), 1) << name << ", row " << y;
+    EXPECT_GT(inner.load(), 0) << name;
   }
 }
 
 TEST(RowBands, AFailureStopsNewBandsAndReachesTheCaller) {
   for (bool inProgress : {false, true}) {
-    std::atomic<int> started{0};
-    const auto work = [&](int first, int) {
-      ++started;
+    std::atomic<int> rowsStarted{0};
+    const auto work = [&](int first, int end) {
+      rowsStarted += end - first;
       if (!inProgress && first >= 100) throw std::runtime_error("band failed");
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     };
@@ -109,11 +121,11 @@ TEST(RowBands, AFailureStopsNewBandsAndReachesTheCaller) {
       if (inProgress && rows > 0 && rows < 1000) throw std::runtime_error("progress failed");
     };
     EXPECT_THROW(RunRowBands(1000, 2, work, finished), std::runtime_error);
-    // 33 bands of 31 rows on two threads; the failure comes in the first few.
-    EXPECT_LT(started.load(), 33) << "every band started despite the failure";
-    const int afterReturn = started.load();
+    // The failure comes in the first few pieces of either lane.
+    EXPECT_LT(rowsStarted.load(), 1000) << "every row started despite the failure";
+    const int afterReturn = rowsStarted.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(started.load(), afterReturn) << "a helper still worked after the call returned";
+    EXPECT_EQ(rowsStarted.load(), afterReturn) << "a helper still worked after the call returned";
   }
 }
 
