@@ -1,6 +1,9 @@
 // Weights of the exact area rows per destination line: the source lines
 // each one sums and their weights, built from the plan's segments and steps
-// (see area_exact.cpp for why the sums may be regrouped this way).
+// (see area_exact.cpp for why the sums may be regrouped this way). The
+// tables serve only plans whose analysis found every product and sum exact
+// in the table's type, at most a double, so the products are worked out in
+// double arithmetic: the same values as in extended, several times faster.
 #pragma once
 
 #include <algorithm>
@@ -21,7 +24,7 @@ TapTable<Real> ColumnTaps(const AreaPlan& plan, bool interpolateAcross) {
   taps.Reserve(static_cast<size_t>(plan.dw), plan.segments.size() / static_cast<size_t>(plan.dw) + 2);
   for (const HorizontalSegment& seg : plan.segments) {
     while (taps.size() <= static_cast<size_t>(seg.column)) taps.StartLine();
-    const long double w = seg.width, L = interpolateAcross ? seg.L : 0.0;
+    const double w = seg.width, L = interpolateAcross ? seg.L : 0.0;
     taps.Add(seg.offsets.current / 3, w * (1 - L));
     if (interpolateAcross) taps.Add(seg.offsets.next / 3, w * L);
   }
@@ -79,7 +82,7 @@ TapTable<Real> RowTaps(const AreaPlan& plan, bool interpolateDown) {
     taps.StartLine();
     for (int s = plan.firstStep[size_t(y)]; s < plan.firstStep[size_t(y) + 1]; ++s) {
       const VerticalStep& step = plan.steps[size_t(s)];
-      const long double I = step.I, G = interpolateDown ? step.G : 0.0;
+      const double I = step.I, G = interpolateDown ? step.G : 0.0;
       taps.Add(step.row, I * (1 - G));
       if (interpolateDown) taps.Add(NextIndex(step.row, plan.sh), I * G);
     }

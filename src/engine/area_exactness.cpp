@@ -188,7 +188,12 @@ AreaExactness CombineSpans(const AreaPlan& plan, bool bicubic, double factor, co
 
 int FractionBits(long double x) {
   const auto d = static_cast<double>(x);
-  if (!std::isfinite(d) || static_cast<long double>(d) != x) return -1;
+  if (static_cast<long double>(d) != x) return -1;
+  return FractionBits(d);
+}
+
+int FractionBits(double d) {
+  if (!std::isfinite(d)) return -1;
   if (d == 0.0) return 0;
   // d = significand x 2^exponent, read straight from its bits.
   const auto bits = std::bit_cast<std::uint64_t>(d);

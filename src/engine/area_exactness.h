@@ -45,6 +45,7 @@ AreaExactness CombineSpans(const AreaPlan& plan, bool bicubic, double factor, co
 // Binary digits after the point that x needs; -1 when x is not a finite
 // double.
 int FractionBits(long double x);
+int FractionBits(double x);
 
 // FractionBits for a run of values that mostly repeats: each value that is
 // not one of the last two is looked at once.
@@ -65,13 +66,14 @@ class RepeatedFractionBits {
 // or -1 once one is no short binary fraction.
 class RunFractionBits {
  public:
-  void Add(long double x) {
-    const int b = bitsOf_(x);
-    bits_ = (b < 0 || bits_ < 0) ? -1 : std::max(bits_, b);
-  }
+  void Add(long double x) { Combine(bitsOf_(x)); }
+  // Doubles need no round trip through extended, so no memo either.
+  void Add(double x) { Combine(FractionBits(x)); }
   int Bits() const { return bits_; }
 
  private:
+  void Combine(int b) { bits_ = (b < 0 || bits_ < 0) ? -1 : std::max(bits_, b); }
+
   RepeatedFractionBits bitsOf_;
   int bits_ = 0;
 };

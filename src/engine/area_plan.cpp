@@ -1,6 +1,7 @@
 #include "engine/area_plan.h"
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,18 +11,27 @@
 namespace vorn {
 namespace {
 
-// The cubic's weights at a position, each position that is not one of the
-// last two worked out once.
+// Fills in the cubic's weights at positions, each position that is not one
+// of the last two worked out once. The weights are copied as bytes: the
+// compiler otherwise moves extended values one at a time through the x87
+// stack, which took a good part of the planning time.
 class CubicWeightsMemo {
  public:
-  CubicWeights At(double t) {
-    if (const CubicWeights* weights = recent_.Find(t)) return *weights;
-    const CubicWeights weights = CubicWeightsAt(t);
-    recent_.Remember(t, weights);
-    return weights;
+  explicit CubicWeightsMemo(bool bicubic) : bicubic_(bicubic) {}
+
+  // Leaves the zero weights of a plan that does not use them.
+  void Fill(double t, CubicWeights& weights) {
+    if (!bicubic_) return;
+    const CubicWeights* known = recent_.Find(t);
+    if (!known) {
+      recent_.Remember(t, CubicWeightsAt(t));
+      known = recent_.Find(t);
+    }
+    std::memcpy(&weights, known, sizeof weights);
   }
 
  private:
+  bool bicubic_;
   RecentValues<double, CubicWeights> recent_;
 };
 
@@ -38,7 +48,7 @@ void PlanVerticalSteps(AreaPlan& plan) {
   firstStep.push_back(0);
   int j = 0;
   double B = 0.0, C = 0.0;
-  CubicWeightsMemo cubic;
+  CubicWeightsMemo cubic(plan.bicubic);
   while (static_cast<int>(firstStep.size()) <= plan.dh) {
     const bool complete = EndsAtDestination(j, C, plan.sy) || j >= plan.sh - 1;
     double G = 1.0, I;
@@ -50,7 +60,9 @@ void PlanVerticalSteps(AreaPlan& plan) {
       I = static_cast<double>(static_cast<long double>(j) + 1 - B);
     }
     B = static_cast<double>(static_cast<long double>(B) + I);
-    steps.push_back({j, G, I, plan.bicubic ? cubic.At(G) : CubicWeights{}});
+    VerticalStep& step = steps.emplace_back();
+    step.row = j, step.G = G, step.I = I;
+    cubic.Fill(G, step.down);
     if (complete) {
       firstStep.push_back(static_cast<int>(steps.size()));
     } else {
@@ -67,7 +79,7 @@ void PlanSegments(AreaPlan& plan) {
   // Every segment ends at a source or a destination column.
   segments.reserve(static_cast<size_t>(plan.sw) + static_cast<size_t>(plan.dw));
   double J = 0.0;
-  CubicWeightsMemo cubic;
+  CubicWeightsMemo cubic(plan.bicubic);
   int t = 0;
   std::size_t k = 0;
   int d = 0;
@@ -78,7 +90,9 @@ void PlanSegments(AreaPlan& plan) {
       J = static_cast<double>(static_cast<long double>(J) + plan.sx);
       L = static_cast<double>(static_cast<long double>(J) - t);
     }
-    segments.push_back({table[k++], L, d, AreaColumnsFor(t, plan.sw, 0), plan.bicubic ? cubic.At(L) : CubicWeights{}});
+    HorizontalSegment& segment = segments.emplace_back();
+    segment.width = table[k++], segment.L = L, segment.column = d, segment.offsets = AreaColumnsFor(t, plan.sw, 0);
+    cubic.Fill(L, segment.across);
     if (atBoundary) {
       ++d;
     } else {

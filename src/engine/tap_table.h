@@ -44,7 +44,7 @@ class TapTable {
     starts_.push_back(weights_.size());
   }
 
-  void Add(int sourceLine, long double weight) {
+  void Add(int sourceLine, double weight) {
     const size_t start = starts_.back();
     int& first = firsts_.back();
     if (weights_.size() == start) first = sourceLine;
