@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 #include "engine/kernel_arithmetic.h"
 
@@ -24,15 +25,8 @@ int RunSpan(const std::span<const Contributor> list, int sourceLength) {
 // Taps a list occupies: a rising list is laid out as a run, with its gaps
 // filled by zero weights, so that the vector loops read it with one load
 // per four taps.
-int LaidOutTaps(const std::span<const Contributor> list, int sourceLength) {
-  const int span = RunSpan(list, sourceLength);
+int LaidOutTaps(const std::span<const Contributor> list, int span) {
   return span > 0 ? span : static_cast<int>(list.size());
-}
-
-int PaddedTaps(const ContributorLists& lists, int sourceLength) {
-  int longest = 0;
-  for (int i = 0; i < lists.Count(); ++i) longest = std::max(longest, LaidOutTaps(lists.List(i), sourceLength));
-  return PaddedTapCount(longest);
 }
 
 // The 16-bit weight pairs of list i, in both layouts, from its weights.
@@ -61,7 +55,13 @@ float ExactReciprocal(int weightTotal, int weightMass) {
 KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
   KernelAxis axis;
   axis.count = lists.Count();
-  axis.taps = PaddedTaps(lists, sourceLength);
+  std::vector<int> spans(static_cast<size_t>(axis.count));
+  int longest = 0;
+  for (int i = 0; i < axis.count; ++i) {
+    spans[static_cast<size_t>(i)] = RunSpan(lists.List(i), sourceLength);
+    longest = std::max(longest, LaidOutTaps(lists.List(i), spans[static_cast<size_t>(i)]));
+  }
+  axis.taps = PaddedTapCount(longest);
   const size_t cells = static_cast<size_t>(axis.count) * static_cast<size_t>(axis.taps);
   axis.index.assign(cells, 0);
   axis.weight.assign(cells, 0);
@@ -80,7 +80,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
       total += c.weight;
       mass += std::abs(c.weight);
     }
-    const int span = RunSpan(list, sourceLength);
+    const int span = spans[static_cast<size_t>(i)];
     if (span > 0) {
       // A run from the first index; padding continues it with zero weights.
       const int first = ClampIndex(list.front().index, sourceLength);
@@ -99,7 +99,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
     }
     axis.run[static_cast<size_t>(i)] = span > 0 ? axis.index[base] : -1;
     PairWeights(axis, static_cast<size_t>(i));
-    const int laidOut = LaidOutTaps(list, sourceLength);
+    const int laidOut = LaidOutTaps(list, span);
     axis.length[static_cast<size_t>(i)] = laidOut;
     axis.singleTaps = axis.singleTaps && laidOut == 1;
     axis.longest = std::max(axis.longest, laidOut);
