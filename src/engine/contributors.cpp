@@ -61,12 +61,16 @@ double KernelScale(int sourceLength, int destLength) {
 }
 
 ContributorLists BuildContributors(int sourceLength, int destLength, const KernelFilter& filter) {
+  return BuildContributors(sourceLength, destLength, filter, 0, destLength);
+}
+
+ContributorLists BuildContributors(int sourceLength, int destLength, const KernelFilter& filter, int first, int end) {
   ContributorLists lists;
-  lists.first.reserve(static_cast<size_t>(destLength) + 1);
+  lists.first.reserve(static_cast<size_t>(end - first) + 1);
   const double scale = KernelScale(sourceLength, destLength);
   const auto width = static_cast<double>(static_cast<long double>(filter.support) / scale);
   const auto fscale = static_cast<double>(1.0L / scale);
-  for (int i = 0; i < destLength; ++i) {
+  for (int i = first; i < end; ++i) {
     lists.first.push_back(static_cast<int>(lists.pairs.size()));
     const auto center = static_cast<double>(static_cast<long double>(i) / scale);
     if (scale < 1.0) {
@@ -77,6 +81,13 @@ ContributorLists BuildContributors(int sourceLength, int destLength, const Kerne
   }
   lists.first.push_back(static_cast<int>(lists.pairs.size()));
   return lists;
+}
+
+void AppendContributors(ContributorLists& lists, const ContributorLists& part) {
+  if (lists.first.empty()) lists.first.push_back(0);
+  const int offset = static_cast<int>(lists.pairs.size());
+  for (size_t k = 1; k < part.first.size(); ++k) lists.first.push_back(offset + part.first[k]);
+  lists.pairs.insert(lists.pairs.end(), part.pairs.begin(), part.pairs.end());
 }
 
 }  // namespace vorn

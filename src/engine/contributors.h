@@ -37,4 +37,11 @@ double KernelScale(int sourceLength, int destLength);
 
 ContributorLists BuildContributors(int sourceLength, int destLength, const KernelFilter& filter);
 
+// The lists of destination indices [first, end) only, list k being index
+// first + k: the same lists, for setups that build an axis in pieces.
+ContributorLists BuildContributors(int sourceLength, int destLength, const KernelFilter& filter, int first, int end);
+
+// Appends the lists of `part` after those of `lists`.
+void AppendContributors(ContributorLists& lists, const ContributorLists& part);
+
 }  // namespace vorn

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/helper_threads.h"
+#include "engine/kernel_axes.h"
 #include "engine/kernel_colour_across.h"
 #include "engine/kernel_fused_passes.h"
 #include "engine/kernel_pixel_formats.h"
@@ -203,20 +203,6 @@ void FusedPasses(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   RunFusedPasses<Rows>(p.source, p.dest, acrossRows, acrossCost, down, p.kernels, progress);
 }
 
-// The horizontal and vertical axes, side by side where there are threads
-// to spare and enough lists to make it pay: weights come from trigonometry
-// and rounding in extended precision, which shows next to a quick resample.
-std::pair<KernelAxis, KernelAxis> PrepareAxes(int sw, int sh, int dw, int dh, const KernelFilter& kernel) {
-  const auto prepare = [&kernel](int source, int dest) {
-    return PrepareKernelAxis(BuildContributors(source, dest, kernel), source);
-  };
-  KernelAxis across, down;
-  RunSideBySide(
-      SideBySidePays(static_cast<long long>(dw) + dh), [&] { across = prepare(sw, dw); },
-      [&] { down = prepare(sh, dh); });
-  return {std::move(across), std::move(down)};
-}
-
 template <class Rows>
 void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filter, const TIEProgressEvent& progress,
                         void* sender) {
@@ -227,7 +213,7 @@ void KernelResampleFast(TIEBitmap& source, TIEBitmap& dest, TResampleFilter filt
     FillWithOnlyPixel<typename Rows::Pixels>(source, dest);
     return;
   }
-  const auto [across, down] = PrepareAxes(sw, sh, dw, dh, KernelFilterFor(filter));
+  const auto [across, down] = PrepareKernelAxes(sw, sh, dw, dh, KernelFilterFor(filter));
   TIEWorkBitmap work;
   Pass pass{source,
             dest,

@@ -45,9 +45,10 @@ constexpr Resize kResizes[] = {
     {20, 15, 40, 30},
     {2403, 7, 6, 3},
     {1500, 3, 2001, 2},
-    {600, 5, 150, 3},   // a quarter: a few lists a tap longer than the rest, laid
-                        // out apart
-    {1700, 4, 500, 2},  // averages of 4 and 5 pixels mixed within groups of four
+    {600, 5, 150, 3},    // a quarter: a few lists a tap longer than the rest, laid
+                         // out apart
+    {1700, 4, 500, 2},   // averages of 4 and 5 pixels mixed within groups of four
+    {2100, 6, 2400, 5},  // lists enough to be built in pieces on several threads
 };
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/contributors.h"
@@ -95,6 +96,40 @@ TEST(Contributors, ScaleMapsEndsOntoEnds) {
   bool outside = false;
   for (const Contributor& c : wide.pairs) outside |= c.index < 0 || c.index > 2;
   EXPECT_TRUE(outside);
+}
+
+// Setups split an axis into pieces built on several threads; joined in
+// order they must be the lists of the whole axis.
+TEST(Contributors, PiecesJoinedInOrderAreTheWholeAxis) {
+  struct Case {
+    int source, dest;
+    std::vector<int> cuts;  // piece boundaries inside (0, dest)
+  } const cases[] = {
+      {1500, 3001, {1, 1000, 1001, 2999}},  // enlarging, with one-list pieces
+      {6000, 1500, {750}},                  // shrinking
+      {7, 7, {3}},                          // same size
+      {3, 2, {1}},                          // lists reaching past both edges
+  };
+  for (TResampleFilter filter : kKernelFilters) {
+    const KernelFilter& kernel = KernelFilterFor(filter);
+    for (const Case& c : cases) {
+      ContributorLists joined;
+      int from = 0;
+      for (size_t k = 0; k <= c.cuts.size(); ++k) {
+        const int to = k < c.cuts.size() ? c.cuts[k] : c.dest;
+        AppendContributors(joined, BuildContributors(c.source, c.dest, kernel, from, to));
+        from = to;
+      }
+      const ContributorLists whole = BuildContributors(c.source, c.dest, kernel);
+      const std::string name = std::to_string(c.source) + " -> " + std::to_string(c.dest);
+      ASSERT_EQ(joined.first, whole.first) << name;
+      ASSERT_EQ(joined.pairs.size(), whole.pairs.size()) << name;
+      for (size_t p = 0; p < whole.pairs.size(); ++p) {
+        ASSERT_EQ(joined.pairs[p].index, whole.pairs[p].index) << name << ", pair " << p;
+        ASSERT_EQ(joined.pairs[p].weight, whole.pairs[p].weight) << name << ", pair " << p;
+      }
+    }
+  }
 }
 
 TEST(KernelArithmetic, TotalsResolveTruncatingAndClamped) {
