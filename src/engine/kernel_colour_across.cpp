@@ -36,36 +36,40 @@ std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) 
   return pieces;
 }
 
-ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth)
-    : axis_(axis),
-      split_(SplitAtRowEnd(axis, sourceWidth)),
-      // Single taps are always gathered: the row loops never run.
-      head_(axis.singleTaps ? std::vector<Piece>{} : InPieces(split_.head)),
-      sourceWidth_(sourceWidth) {
+ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth) : axis_(axis), sourceWidth_(sourceWidth) {
+  // The wide loops, chosen here once for the whole pass; the row loops'
+  // layout is made only where they run.
+  const bool wide = ActiveSimdLevel() == SimdLevel::Avx2;
   if (axis.singleTaps) {
     gather_.emplace(axis, sourceWidth);
-  } else if (TwoTapBlend::Fits(axis)) {
+  } else if (wide && TwoTapBlend::Fits(axis)) {
     blend_.emplace(axis, sourceWidth);
-  } else if (RunAverages::Fits(axis, sourceWidth)) {
+  } else if (wide && RunAverages::Fits(axis, sourceWidth)) {
     averages_.emplace(axis, sourceWidth);
+  } else {
+    split_ = SplitAtRowEnd(axis, sourceWidth);
+    head_ = InPieces(split_.head);
+    rowLoops_ = true;
   }
 }
 
 size_t ColourAcross::TailPixels() const { return static_cast<size_t>(sourceWidth_ - split_.tailFirst); }
 
-size_t ColourAcross::ScratchBytes() const { return 3 * TailPixels() + static_cast<size_t>(axis_.RowSlack()); }
+size_t ColourAcross::ScratchBytes() const {
+  return rowLoops_ ? 3 * TailPixels() + static_cast<size_t>(axis_.RowSlack()) : 0;
+}
 
 void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint8_t* out,
                        const KernelRowKernels& kernels) const {
-  if (axis_.singleTaps) {
+  if (gather_) {
     gather_->Run(src, out);
     return;
   }
-  if (blend_ && ActiveSimdLevel() == SimdLevel::Avx2) {
+  if (blend_) {
     blend_->Run(src, out);
     return;
   }
-  if (averages_ && ActiveSimdLevel() == SimdLevel::Avx2) {
+  if (averages_) {
     averages_->Run(src, out);
     return;
   }

@@ -37,12 +37,15 @@ class ColourAcross {
   static std::vector<Piece> InPieces(const KernelAxis& head);
 
   const KernelAxis& axis_;
-  RowEndSplit split_;
-  std::vector<Piece> head_;
   int sourceWidth_;
   std::optional<PixelGather> gather_;    // where every list reads one pixel
-  std::optional<TwoTapBlend> blend_;     // where every list blends two
-  std::optional<RunAverages> averages_;  // where lists average short runs
+  std::optional<TwoTapBlend> blend_;     // where every list blends two, with AVX2
+  std::optional<RunAverages> averages_;  // where lists average short runs, with AVX2
+  // Otherwise the row loops, over the lists they may read in place and
+  // over the last ones from a copy.
+  bool rowLoops_ = false;
+  RowEndSplit split_;
+  std::vector<Piece> head_;
 };
 
 }  // namespace vorn
