@@ -10,10 +10,15 @@ namespace vorn {
 // to a quarter with the box: mirrored at the row's start, and where the
 // window's rounding takes in one more pixel). The others are then laid out
 // again in their own, shorter padding, and the long ones keep theirs.
-std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) {
+std::vector<ColourAcross::Piece> ColourAcross::InPieces(KernelAxis head) {
   constexpr int kMostLongRuns = 16;  // each costs a call and a short tail
+  const auto whole = [&head] {
+    std::vector<Piece> one;
+    one.push_back({std::move(head), 0});
+    return one;
+  };
   const int count = head.count;
-  if (count < 16) return {{head, 0}};
+  if (count < 16) return whole();
   // The shortest padding that holds at least 7 of every 8 lists.
   std::vector<int> lengths(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) lengths[static_cast<size_t>(i)] = PaddedTapCount(head.length[static_cast<size_t>(i)]);
@@ -21,7 +26,7 @@ std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) 
   const auto rank = sorted.begin() + static_cast<std::ptrdiff_t>(count - count / 8 - 1);
   std::nth_element(sorted.begin(), rank, sorted.end());
   const int body = *rank;
-  if (body >= head.taps) return {{head, 0}};
+  if (body >= head.taps) return whole();
   std::vector<Piece> pieces;
   int longRuns = 0;
   for (int first = 0; first < count;) {
@@ -30,7 +35,7 @@ std::vector<ColourAcross::Piece> ColourAcross::InPieces(const KernelAxis& head) 
     while (end < count && (lengths[static_cast<size_t>(end)] > body) == isLong) ++end;
     KernelAxis slice = SliceKernelAxis(head, first, end, 0);
     pieces.push_back({isLong ? std::move(slice) : NarrowKernelAxis(slice, body), first});
-    if (isLong && ++longRuns > kMostLongRuns) return {{head, 0}};
+    if (isLong && ++longRuns > kMostLongRuns) return whole();
     first = end;
   }
   return pieces;
@@ -48,7 +53,8 @@ ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth) : axis_(axis
     averages_.emplace(axis, sourceWidth);
   } else {
     split_ = SplitAtRowEnd(axis, sourceWidth);
-    head_ = InPieces(split_.head);
+    headCount_ = split_.head.count;
+    head_ = InPieces(std::move(split_.head));
     rowLoops_ = true;
   }
 }
@@ -76,7 +82,7 @@ void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint
   for (const Piece& piece : head_) kernels.horizontal3(src, out + 3 * static_cast<size_t>(piece.first), piece.axis);
   if (split_.tail.count == 0) return;
   std::memcpy(scratch, src + 3 * static_cast<size_t>(split_.tailFirst), 3 * TailPixels());
-  kernels.horizontal3(scratch, out + 3 * static_cast<size_t>(split_.head.count), split_.tail);
+  kernels.horizontal3(scratch, out + 3 * static_cast<size_t>(headCount_), split_.tail);
 }
 
 }  // namespace vorn

@@ -34,7 +34,7 @@ class ColourAcross {
     KernelAxis axis;
     int first;
   };
-  static std::vector<Piece> InPieces(const KernelAxis& head);
+  static std::vector<Piece> InPieces(KernelAxis head);
 
   const KernelAxis& axis_;
   int sourceWidth_;
@@ -44,7 +44,8 @@ class ColourAcross {
   // Otherwise the row loops, over the lists they may read in place and
   // over the last ones from a copy.
   bool rowLoops_ = false;
-  RowEndSplit split_;
+  RowEndSplit split_;  // its head moved into head_
+  int headCount_ = 0;
   std::vector<Piece> head_;
 };
 
