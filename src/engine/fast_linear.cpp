@@ -124,7 +124,7 @@ class RowAcross {
 
 // The rows of fast linear as the fused passes take them.
 template <int kChannelCount>
-struct AveragedDownRows {
+struct FusedLinearRows {
   static constexpr int kChannels = kChannelCount;
   using Across = RowAcross<kChannelCount>;
   static constexpr bool kWritesDirectly = true;
@@ -141,6 +141,26 @@ void BlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::
   const int done = ActiveSimdLevel() >= SimdLevel::Avx2 ? LinearBlendDown(a, b, fraction, out, bytes) : 0;
   BlendDownFrom(done, a, b, fraction, out, bytes);
 }
+
+// The way down when enlarging, for the fused passes: each destination row
+// blends two rows across.
+class BlendedDown {
+ public:
+  BlendedDown(double dy, int sourceHeight) : dy_(dy), sourceHeight_(sourceHeight) {}
+
+  int Longest() const { return 2; }
+  long long Cost(int bytes) const { return bytes; }
+
+  template <typename RowOf>
+  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels&) const {
+    const InterpolatedRow r = InterpolatedRowFor(y, dy_, sourceHeight_);
+    BlendDown(rowOf(r.row), rowOf(r.next), r.fraction, target, bytes);
+  }
+
+ private:
+  double dy_;
+  int sourceHeight_;
+};
 
 // Rows [first, last] averaged byte by byte, as a kernel list of weight 1
 // per row. `rows` and `ones` are the caller's, reused from row to row.
@@ -164,18 +184,24 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
   const int bytes = kChannels * dw;
   const KernelRowKernels& kernels = KernelRowsFor(ActiveSimdLevel());
   const RowAcross<kChannels> across(BuildLinearColumns(sw, dw, dx), sw, dx);
-  if (dy <= 1.0) {
-    // Averaging down: both passes row by row where the averages are short.
-    const KernelAxis down = AveragingAxis(dh, sh, [&](int j) {
-      const AveragedRows rows = AveragedRowsFor(j, dy, sh, dh);
-      return std::pair{rows.first, rows.last};
-    });
-    if (down.longest <= kLongestFusedList) {
-      const FusedProgress fused{progress, sender, sh + dh, [&](int k) { return ProgressValue(k, step); }};
-      RunFusedPasses<AveragedDownRows<kChannels>>(source, dest, across, across.Cost(dw), down, kernels, fused);
-      return;
-    }
+  // Both passes row by row where each destination row reads few rows across.
+  const FusedProgress fused{progress, sender, sh + dh, [&](int k) { return ProgressValue(k, step); }};
+  if (dy > 1.0) {
+    RunFusedPasses<FusedLinearRows<kChannels>>(source, dest, across, across.Cost(dw), BlendedDown(dy, sh), kernels,
+                                               fused);
+    return;
   }
+  const KernelAxis down = AveragingAxis(dh, sh, [&](int j) {
+    const AveragedRows rows = AveragedRowsFor(j, dy, sh, dh);
+    return std::pair{rows.first, rows.last};
+  });
+  if (down.longest <= kLongestFusedList) {
+    RunFusedPasses<FusedLinearRows<kChannels>>(source, dest, across, across.Cost(dw), KernelListsDown(down), kernels,
+                                               fused);
+    return;
+  }
+  // Averages of many rows: the whole intermediate image first, so that no
+  // row is formed across twice.
   TIEWorkBitmap work(dw, sh, 8 * kChannels);
   {
     RowAccessScope readOnly(source, ieRowRead);
@@ -191,7 +217,7 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
   }
   RowAccessScope writeOnly(dest, ieRowWrite);
   RowAccess rows(dest);
-  const long long cost = dy > 1.0 ? bytes : static_cast<long long>(bytes) * (static_cast<long long>(sh) / dh + 1);
+  const long long cost = static_cast<long long>(bytes) * (static_cast<long long>(sh) / dh + 1);
   ProgressSequence sequence(progress, sender);
   RunRowBands(
       dh, rows.Shareable() ? ThreadsForRows(dh, cost) : 1,
@@ -199,12 +225,7 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
         std::vector<const std::uint8_t*> averaged;
         std::vector<std::int16_t> ones;
         for (int j = first; j < end; ++j) {
-          if (dy > 1.0) {
-            const InterpolatedRow r = InterpolatedRowFor(j, dy, sh);
-            BlendDown(work.Row(r.row), work.Row(r.next), r.fraction, rows.Row(j), bytes);
-          } else {
-            AverageDown(work, AveragedRowsFor(j, dy, sh, dh), averaged, ones, rows.Row(j), bytes, kernels);
-          }
+          AverageDown(work, AveragedRowsFor(j, dy, sh, dh), averaged, ones, rows.Row(j), bytes, kernels);
         }
       },
       [&](int finished) { sequence.ReportUpTo(finished, [&](int j) { return ProgressValue(sh + j, step); }); });

@@ -1,7 +1,7 @@
-// Both passes of a separable resampler whose vertical pass is a kernel
-// list per destination row, run row by row: the kernel resampler and fast
-// linear's averages. Shared by both so that each keeps its own rows across
-// and its own progress values.
+// Both passes of a separable resampler whose vertical pass reads a few rows
+// across per destination row, run row by row: the kernel resampler's lists,
+// and fast linear's averages and blends. Shared by both so that each keeps
+// its own rows across, its own way down and its own progress values.
 #pragma once
 
 #include <cstdint>
@@ -39,35 +39,68 @@ struct FusedProgress {
   std::function<int(int unit)> value;
 };
 
-// Both passes at once: each destination row forms the intermediate rows of
-// its list that its thread does not hold yet (source rows through
-// `acrossRows`), then combines them down with the weights of `down`. No
-// intermediate image. `acrossCost` is the work of one row across, in
+// The way down of the kernel lists: each destination row is its list's
+// rows across, weighed and divided through the kernel row loops. Lists of
+// weight 0 rows (gaps of a run) leave those rows out: they are not formed.
+class KernelListsDown {
+ public:
+  explicit KernelListsDown(const KernelAxis& axis) : axis_(axis) {}
+
+  // Rows across a destination row reads at once, at the most.
+  int Longest() const { return axis_.longest; }
+  // Work of one destination row down, in bytes.
+  long long Cost(int bytes) const { return static_cast<long long>(bytes) * axis_.taps; }
+
+  // Destination row y into `target` (bytes long) from the rows across
+  // that rowOf(source row) forms or holds.
+  template <typename RowOf>
+  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels& kernels) const {
+    const std::uint8_t* rows[kLongestFusedList];
+    std::int16_t weights[kLongestFusedList];
+    int count = 0;
+    const size_t base = static_cast<size_t>(y) * static_cast<size_t>(axis_.taps);
+    for (size_t t = base; t < base + static_cast<size_t>(axis_.length[static_cast<size_t>(y)]); ++t) {
+      if (axis_.weight[t] == 0) continue;
+      rows[count] = rowOf(axis_.index[t]);
+      weights[count++] = axis_.weight[t];
+    }
+    if (count == 1) {
+      std::memcpy(target, rows[0], static_cast<size_t>(bytes));  // w x v / w is v
+      return;
+    }
+    kernels.vertical(rows, weights, count, axis_.weightTotal[static_cast<size_t>(y)],
+                     axis_.reciprocal[static_cast<size_t>(y)], target, bytes);
+  }
+
+ private:
+  const KernelAxis& axis_;
+};
+
+// Both passes at once: each destination row forms the rows across it reads
+// that its thread does not hold yet (source rows through `acrossRows`),
+// then `down` makes it of them (see KernelListsDown for what Down gives).
+// No intermediate image. `acrossCost` is the work of one row across, in
 // bytes. Rows gives kChannels, kWritesDirectly and Spread as the kernel
 // variants do.
-template <class Rows>
+template <class Rows, class Down>
 void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename Rows::Across& acrossRows,
-                    long long acrossCost, const KernelAxis& down, const KernelRowKernels& kernels,
+                    long long acrossCost, const Down& down, const KernelRowKernels& kernels,
                     const FusedProgress& progress) {
   const int sh = sourceImage.Height(), dw = destImage.Width(), dh = destImage.Height();
   const int bytes = dw * Rows::kChannels;
   RowAccessScope readOnly(sourceImage, ieRowRead);
   RowAccessScope writeOnly(destImage, ieRowWrite);
   RowAccess source(sourceImage), dest(destImage);
-  const long long rowCost = static_cast<long long>(bytes) * down.taps + acrossCost * (sh / dh + 1);
+  const long long rowCost = down.Cost(bytes) + acrossCost * (sh / dh + 1);
   const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, rowCost) : 1;
   struct Scratch {
     IntermediateRows held;
     std::vector<std::uint8_t> across;
-    std::vector<const std::uint8_t*> rows;
-    std::vector<std::int16_t> weights;
     std::vector<std::uint8_t> grey;
   };
   PerThread<Scratch> scratch([&] {
-    return std::make_unique<Scratch>(Scratch{IntermediateRows(down.longest + 1, static_cast<size_t>(bytes)),
+    return std::make_unique<Scratch>(Scratch{IntermediateRows(down.Longest() + 1, static_cast<size_t>(bytes)),
                                              std::vector<std::uint8_t>(acrossRows.ScratchBytes()),
-                                             {},
-                                             {},
                                              std::vector<std::uint8_t>(Rows::kWritesDirectly ? 0 : size_t(dw))});
   });
   ProgressSequence sequence(progress.event, progress.sender);
@@ -78,26 +111,12 @@ void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename
         const auto form = [&](int row, std::uint8_t* out) {
           acrossRows.Run(source.Row(row), s.across.data(), out, kernels);
         };
+        const auto rowOf = [&](int row) -> const std::uint8_t* { return s.held.Get(row, form); };
         for (int y = first; y < end; ++y) {
-          const size_t base = static_cast<size_t>(y) * static_cast<size_t>(down.taps);
-          // Rows of weight 0 (gaps of a run) add nothing: they are not formed.
           s.held.NextList();
-          s.rows.clear();
-          s.weights.clear();
-          for (size_t t = base; t < base + static_cast<size_t>(down.length[static_cast<size_t>(y)]); ++t) {
-            if (down.weight[t] == 0) continue;
-            s.rows.push_back(s.held.Get(down.index[t], form));
-            s.weights.push_back(down.weight[t]);
-          }
           std::uint8_t* out = dest.Row(y);
           std::uint8_t* target = Rows::kWritesDirectly ? out : s.grey.data();
-          if (s.rows.size() == 1) {
-            std::memcpy(target, s.rows[0], static_cast<size_t>(bytes));  // w x v / w is v
-          } else {
-            kernels.vertical(s.rows.data(), s.weights.data(), static_cast<int>(s.rows.size()),
-                             down.weightTotal[static_cast<size_t>(y)], down.reciprocal[static_cast<size_t>(y)], target,
-                             bytes);
-          }
+          down.Form(y, rowOf, target, bytes, kernels);
           if (!Rows::kWritesDirectly) Rows::Spread(s.grey.data(), out, dw);
         }
       },

@@ -200,7 +200,7 @@ void FusedPasses(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   const typename Rows::Across acrossRows(across, sw, dw);
   const long long acrossCost = static_cast<long long>(across.count) * across.taps * Rows::kChannels;
   const FusedProgress progress{p.progress, p.sender, sh + dw, [&](int k) { return ProgressValue(k + 1, p.step); }};
-  RunFusedPasses<Rows>(p.source, p.dest, acrossRows, acrossCost, down, p.kernels, progress);
+  RunFusedPasses<Rows>(p.source, p.dest, acrossRows, acrossCost, KernelListsDown(down), p.kernels, progress);
 }
 
 template <class Rows>

@@ -125,7 +125,8 @@ TEST_P(FastPaths, KernelColourMatchesThePlainLoopsWithProgress) {
 // Rows of an image held in a temporary file exist one at a time: the passes
 // then run on one thread and must not keep a row past the next one. Both
 // the two-pass path and the direct one (one source row per destination
-// row: nearest enlarging, any filter at an unchanged height) are covered.
+// row: nearest enlarging, any filter at an unchanged height) are covered,
+// and fast linear, whose passes also run row by row.
 TEST(KernelPaths, RowsHeldInTemporaryFilesGiveTheSamePixels) {
   const auto onFile = [](TIEBitmap& bitmap, int width, int height) {
     bitmap.SetFileThreshold(0);
@@ -134,7 +135,7 @@ TEST(KernelPaths, RowsHeldInTemporaryFilesGiveTheSamePixels) {
   };
   std::mt19937 random(7);
   constexpr Resize kFileResizes[] = {{20, 15, 40, 30}, {33, 47, 51, 47}, {91, 51, 37, 23}};
-  for (TResampleFilter filter : {rfNearest, rfTriangle, rfLanczos3}) {
+  for (TResampleFilter filter : {rfNearest, rfTriangle, rfLanczos3, rfFastLinear}) {
     for (const Resize& r : kFileResizes) {
       TIEBitmap source, fileSource, plain, fileDest;
       AllocateOnHeap(source, r.sw, r.sh, ieRGB24);
@@ -143,8 +144,13 @@ TEST(KernelPaths, RowsHeldInTemporaryFilesGiveTheSamePixels) {
       for (int y = 0; y < r.sh; ++y) std::copy_n(source.Row(y), 3 * r.sw, fileSource.Row(y));
       AllocateOnHeap(plain, r.dw, r.dh, ieRGB24);
       onFile(fileDest, r.dw, r.dh);
-      KernelResamplePlain24(source, plain, filter, nullptr, nullptr);
-      KernelResample24(fileSource, fileDest, filter, nullptr, nullptr);
+      if (filter == rfFastLinear) {
+        FastLinearPlain24(source, plain, nullptr, nullptr);
+        FastLinear24(fileSource, fileDest, nullptr, nullptr);
+      } else {
+        KernelResamplePlain24(source, plain, filter, nullptr, nullptr);
+        KernelResample24(fileSource, fileDest, filter, nullptr, nullptr);
+      }
       ASSERT_EQ(test::PixelDifference(fileDest, plain), "") << Describe(r, filter);
     }
   }
