@@ -22,12 +22,13 @@ class CubicWeightsMemo {
   // Leaves the zero weights of a plan that does not use them.
   void Fill(double t, CubicWeights& weights) {
     if (!bicubic_) return;
-    const CubicWeights* known = recent_.Find(t);
-    if (!known) {
-      recent_.Remember(t, CubicWeightsAt(t));
-      known = recent_.Find(t);
+    if (const CubicWeights* known = recent_.Find(t)) {
+      std::memcpy(&weights, known, sizeof weights);
+      return;
     }
-    std::memcpy(&weights, known, sizeof weights);
+    const CubicWeights fresh = CubicWeightsAt(t);
+    recent_.Remember(t, fresh);
+    std::memcpy(&weights, &fresh, sizeof weights);
   }
 
  private:
