@@ -1,8 +1,9 @@
 // Fast linear as it runs: column offsets and fractions prepared once,
-// averages run through the kernel row loops as lists of weight 1, each
-// pass's rows split over the engine's threads, and the blending loop
-// compiled for each instruction set so it vectorises. Same bytes and
-// progress values as the plain loops.
+// averages run through the kernel row loops as lists of weight 1, both
+// passes row by row (the rows across held per thread) wherever a
+// destination row reads few rows across, rows split over the engine's
+// threads, and the blending loop compiled for each instruction set so it
+// vectorises. Same bytes and progress values as the plain loops.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
