@@ -62,19 +62,18 @@ class RepeatedFractionBits {
   RecentValues<long double, int> recent_;
 };
 
-// The fraction bits a whole run of values needs: the most any one needs,
-// or -1 once one is no short binary fraction.
+// The fraction bits a whole run of doubles needs: the most any one needs,
+// or -1 once one is no short binary fraction. A double's bits are read
+// directly, so no memo is needed.
 class RunFractionBits {
  public:
-  void Add(long double x) { Combine(bitsOf_(x)); }
-  // Doubles need no round trip through extended, so no memo either.
-  void Add(double x) { Combine(FractionBits(x)); }
+  void Add(double x) {
+    const int b = FractionBits(x);
+    bits_ = (b < 0 || bits_ < 0) ? -1 : std::max(bits_, b);
+  }
   int Bits() const { return bits_; }
 
  private:
-  void Combine(int b) { bits_ = (b < 0 || bits_ < 0) ? -1 : std::max(bits_, b); }
-
-  RepeatedFractionBits bitsOf_;
   int bits_ = 0;
 };
 
