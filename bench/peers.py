@@ -14,10 +14,19 @@ runs. Single-thread times are processor time (user + system), which a busy
 machine disturbs far less than wall-clock time; the all-cores column and
 the speed-up are wall-clock.
 
-Usage: peers.py OURS_JSON   (Google Benchmark JSON of resample_bench)
+A shared machine has slow spells of a minute or more, in which every
+program runs up to twice as slow. So that a spell cannot favour one side,
+the tasks are timed in rounds, and in each round every task is timed with
+ours and then at once with the peers; each time in the table is the best
+of all rounds (VORN_BENCH_ROUNDS, default 3).
+
+Usage: peers.py BENCHMARK [TASK_REGEX]
+  BENCHMARK   the resample_bench program
+  TASK_REGEX  times only the tasks whose name ("shrink/lanczos3") matches
 """
 import json
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -28,6 +37,8 @@ import time
 import numpy as np
 
 RUNS = 3
+# Repetitions of each of our benchmarks per round.
+OUR_REPETITIONS = 2
 SHRINK = ("shrink", (6000, 4000), (1500, 1000))
 ENLARGE = ("enlarge", (1500, 1000), (3000, 2000))
 
@@ -208,19 +219,26 @@ def write_ppm(path, array):
         f.write(array.tobytes())
 
 
-def our_times(path):
-    """Best processor and wall-clock time per benchmark name, in seconds."""
-    with open(path) as f:
-        report = json.load(f)
+def our_times(benchmark, task_name):
+    """Best processor and wall-clock time of `task_name` on one thread, and
+    its best wall-clock time on all cores, in seconds, from one run of
+    the benchmark program."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run([benchmark, f"--benchmark_filter=^{task_name}/(1|all)/",
+                        f"--benchmark_repetitions={OUR_REPETITIONS}", "--benchmark_enable_random_interleaving=true",
+                        f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(out.name) as f:
+            report = json.load(f)
     cpu, wall = {}, {}
     for b in report["benchmarks"]:
         if b.get("run_type", "iteration") != "iteration":
             continue
-        name = b.get("run_name", b["name"]).split("/min_time")[0]
+        threads = b.get("run_name", b["name"]).split("/min_time")[0].rsplit("/", 1)[1]
         unit = {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[b["time_unit"]]
-        cpu[name] = min(cpu.get(name, float("inf")), b["cpu_time"] / unit)
-        wall[name] = min(wall.get(name, float("inf")), b["real_time"] / unit)
-    return cpu, wall
+        cpu[threads] = min(cpu.get(threads, float("inf")), b["cpu_time"] / unit)
+        wall[threads] = min(wall.get(threads, float("inf")), b["real_time"] / unit)
+    return cpu.get("1"), wall.get("1"), wall.get("all")
 
 
 def make_peers(images, folder):
@@ -239,35 +257,54 @@ def make_peers(images, folder):
     return peers
 
 
+def tasks(pattern):
+    for task in (SHRINK, ENLARGE):
+        for name in FILTER_ORDER:
+            if re.search(pattern, f"{task[0]}/{name}"):
+                yield task, name
+
+
+def time_round(benchmark, peers, pattern, best):
+    """Times every task once with ours, then with each peer; keeps the best
+    time of each cell in `best`."""
+    for task, name in tasks(pattern):
+        filters = filters_for(name, task[0])
+        times = list(our_times(benchmark, f"{task[0]}/{name}")) + [p.time(task, filters) for p in peers]
+        cells = best.setdefault((task, name), [None] * len(times))
+        for i, t in enumerate(times):
+            if t is not None and (cells[i] is None or t < cells[i]):
+                cells[i] = t
+
+
+def table_row(task, name, cells, peers):
+    filters = filters_for(name, task[0])
+    single, single_wall, every = cells[:3]
+    peer_times = cells[3:]
+    # A command-line time at or below its plain copy's cannot be told
+    # apart from zero: left out of the comparison.
+    fastest = min((t for t in peer_times if t), default=None)
+    return ([f"{task[0]} {name}", ms(single)] + [cell(p, t, filters) for p, t in zip(peers, peer_times)] +
+            [ratio(single, fastest), ms(single_wall), ms(every), ratio(single_wall, every)])
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    cpu, wall = our_times(sys.argv[1])
+    benchmark = sys.argv[1]
+    pattern = sys.argv[2] if len(sys.argv) == 3 else ""
+    rounds = int(os.environ.get("VORN_BENCH_ROUNDS", "3"))
     photo = photograph(6000, 4000)
     images = {"shrink": photo, "enlarge": np.ascontiguousarray(photo[:1000, :1500])}
+    best = {}
     with tempfile.TemporaryDirectory() as folder:
         peers = make_peers(images, folder)
-        header = ["task", "ours 1 thread (cpu)"] + [p.title + " (cpu)" for p in peers]
-        header += ["ours / fastest peer", "ours 1 thread (wall)", "ours all cores (wall)", "cores speed-up"]
-        rows = []
-        for task in (SHRINK, ENLARGE):
-            for name in FILTER_ORDER:
-                filters = filters_for(name, task[0])
-                single = cpu.get(f"{task[0]}/{name}/1")
-                single_wall = wall.get(f"{task[0]}/{name}/1")
-                every = wall.get(f"{task[0]}/{name}/all")
-                if single is None and every is None:
-                    continue  # left out of this benchmark run
-                peer_times = [p.time(task, filters) for p in peers]
-                # A command-line time at or below its plain copy's cannot be
-                # told apart from zero: left out of the comparison.
-                fastest = min((t for t in peer_times if t), default=None)
-                rows.append([f"{task[0]} {name}", ms(single)] +
-                            [cell(p, t, filters) for p, t in zip(peers, peer_times)] +
-                            [ratio(single, fastest), ms(single_wall), ms(every), ratio(single_wall, every)])
-                print(" | ".join(rows[-1]), file=sys.stderr, flush=True)
-    print_table(header, rows)
+        for r in range(rounds):
+            print(f"round {r + 1} of {rounds}", file=sys.stderr, flush=True)
+            time_round(benchmark, peers, pattern, best)
+    header = ["task", "ours 1 thread (cpu)"] + [p.title + " (cpu)" for p in peers]
+    header += ["ours / fastest peer", "ours 1 thread (wall)", "ours all cores (wall)", "cores speed-up"]
+    print_table(header, [table_row(task, name, best[(task, name)], peers) for task, name in tasks(pattern)])
     return 0
 
 
