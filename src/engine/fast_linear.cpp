@@ -153,7 +153,7 @@ class BlendedDown {
   long long Cost(int bytes) const { return bytes; }
 
   template <typename RowOf>
-  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels&) const {
+  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels&, RowWrite) const {
     const InterpolatedRow r = InterpolatedRowFor(y, dy_, sourceHeight_);
     BlendDown(rowOf(r.row), rowOf(r.next), r.fraction, target, bytes);
   }
@@ -164,14 +164,16 @@ class BlendedDown {
 };
 
 // Rows [first, last] averaged byte by byte, as a kernel list of weight 1
-// per row. `rows` and `ones` are the caller's, reused from row to row.
+// per row, into destination row `out`. `rows` and `ones` are the caller's,
+// reused from row to row.
 void AverageDown(const TIEWorkBitmap& work, AveragedRows range, std::vector<const std::uint8_t*>& rows,
                  std::vector<std::int16_t>& ones, std::uint8_t* out, int bytes, const KernelRowKernels& kernels) {
   const int count = range.last - range.first + 1;
   rows.resize(static_cast<size_t>(count));
   ones.resize(static_cast<size_t>(count), 1);
   for (int r = 0; r < count; ++r) rows[static_cast<size_t>(r)] = work.Row(range.first + r);
-  kernels.vertical(rows.data(), ones.data(), count, count, ExactReciprocal(count, count), out, bytes);
+  kernels.vertical(rows.data(), ones.data(), count, count, ExactReciprocal(count, count), out, bytes,
+                   RowWrite::kStreamed);
 }
 
 template <int kChannels>

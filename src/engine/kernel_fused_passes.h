@@ -54,7 +54,8 @@ class KernelListsDown {
   // Destination row y into `target` (bytes long) from the rows across
   // that rowOf(source row) forms or holds.
   template <typename RowOf>
-  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels& kernels) const {
+  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels& kernels,
+            RowWrite write) const {
     const std::uint8_t* rows[kLongestFusedList];
     std::int16_t weights[kLongestFusedList];
     int count = 0;
@@ -69,7 +70,7 @@ class KernelListsDown {
       return;
     }
     kernels.vertical(rows, weights, count, axis_.weightTotal[static_cast<size_t>(y)],
-                     axis_.reciprocal[static_cast<size_t>(y)], target, bytes);
+                     axis_.reciprocal[static_cast<size_t>(y)], target, bytes, write);
   }
 
  private:
@@ -92,6 +93,7 @@ void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename
   RowAccessScope writeOnly(destImage, ieRowWrite);
   RowAccess source(sourceImage), dest(destImage);
   const long long rowCost = down.Cost(bytes) + acrossCost * (sh / dh + 1);
+  constexpr RowWrite kTargetWrite = Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached;
   const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, rowCost) : 1;
   struct Scratch {
     IntermediateRows held;
@@ -116,7 +118,7 @@ void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename
           s.held.NextList();
           std::uint8_t* out = dest.Row(y);
           std::uint8_t* target = Rows::kWritesDirectly ? out : s.grey.data();
-          down.Form(y, rowOf, target, bytes, kernels);
+          down.Form(y, rowOf, target, bytes, kernels, kTargetWrite);
           if (!Rows::kWritesDirectly) Rows::Spread(s.grey.data(), out, dw);
         }
       },

@@ -138,7 +138,8 @@ void VerticalPass(Pass& p, const KernelAxis& axis) {
             std::memcpy(target, rows[0], static_cast<size_t>(bytes));  // w x v / w is v
           } else {
             p.kernels.vertical(rows.data(), axis.weight.data() + base, taps, axis.weightTotal[static_cast<size_t>(y)],
-                               axis.reciprocal[static_cast<size_t>(y)], target, bytes);
+                               axis.reciprocal[static_cast<size_t>(y)], target, bytes,
+                               Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached);
           }
           if (!Rows::kWritesDirectly) Rows::Spread(grey.data(), out, dw);
         }

@@ -12,6 +12,15 @@ namespace vorn {
 
 enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
 
+// How a row loop writes its row: kCached where the row is read again soon
+// (rows across, scratch rows); kStreamed for a destination row, which is
+// read again, if at all, only once the whole picture is done. Streamed
+// rows go past the caches, so that a large picture does not push the rows
+// being worked on out of them, and no line is read in only to be
+// overwritten; the loop then fences its stores before it returns, so
+// that other threads see the row once this one reports it done.
+enum class RowWrite { kCached, kStreamed };
+
 struct KernelRowKernels {
   // One row across: `pixels` holds 3-byte pixels and is readable up to
   // axis.ReadEnd(i) for every destination index i; `out` receives
@@ -22,7 +31,7 @@ struct KernelRowKernels {
   // One row down: byte i of `out` combines byte i of rows[0..taps) with
   // weights[0..taps); `reciprocal` as in KernelAxis.
   void (*vertical)(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
-                   float reciprocal, std::uint8_t* out, int bytes);
+                   float reciprocal, std::uint8_t* out, int bytes, RowWrite write);
 };
 
 // Destination pixels [first, end) of a row of 3-byte pixels across, one at

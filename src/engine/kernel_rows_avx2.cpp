@@ -212,35 +212,67 @@ bool FitsSixteenBits(const std::int16_t* weights, int taps, int weightTotal) {
   return weightTotal == 256 && std::all_of(weights, weights + taps, [](std::int16_t w) { return w >= 0; });
 }
 
+#define VORN_AVX2_LAMBDA __attribute__((target("avx2")))
+
 // Two rows (enlarging with a short kernel), the weights and rows held in
 // registers: read through the arrays, they would be read again after
 // every store of bytes, which may alias them.
 VORN_AVX2 int VerticalTwoRowsSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights,
-                                         std::uint8_t* out, int bytes) {
+                                         std::uint8_t* out, int bytes, RowWrite write) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i w0 = _mm256_set1_epi16(weights[0]), w1 = _mm256_set1_epi16(weights[1]);
   const std::uint8_t* const first = rows[0];
   const std::uint8_t* const second = rows[1];
-  int x = 0;
-  for (; x + 32 <= bytes; x += 32) {
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
     const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w0),
                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w1));
     const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w0),
                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w1));
-    const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
-  }
-  return x;
+    return _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+  });
+}
+
+// Two rows whose weights w0 + w1 = 256 both lie in 2..254, by byte
+// multiply-adds of the rows interleaved: w0 splits into halves p0 + q0
+// (p0 the larger), w1 into p1 = 128 - p0 and q1 = 128 - q0, all of them
+// in 1..127 as the signed byte factors need. Each multiply-add, a x p0 +
+// b x p1 or a x q0 + b x q1, is at most 255 x 128 and never saturates;
+// their sum, a x w0 + b x w1, is at most 255 x 256 and fits 16 unsigned
+// bits. Half the multiplies of widening both rows to 16 bits.
+bool FitsBytePairs(const std::int16_t* weights) { return weights[0] >= 2 && weights[0] <= 254; }
+
+VORN_AVX2_INLINE __m256i ByteFactors(int first, int second) {
+  return _mm256_set1_epi16(static_cast<std::int16_t>((second << 8) | first));
+}
+
+VORN_AVX2_INLINE __m256i BlendBytePairs(__m256i pairs, __m256i p, __m256i q) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, p), _mm256_maddubs_epi16(pairs, q)), 8);
+}
+
+VORN_AVX2 int VerticalTwoRowsBytePairs(const std::uint8_t* const* rows, const std::int16_t* weights, std::uint8_t* out,
+                                       int bytes, RowWrite write) {
+  const int p0 = (weights[0] + 1) / 2, q0 = weights[0] / 2;
+  const __m256i p = ByteFactors(p0, 128 - p0), q = ByteFactors(q0, 128 - q0);
+  const std::uint8_t* const first = rows[0];
+  const std::uint8_t* const second = rows[1];
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
+    return _mm256_packus_epi16(BlendBytePairs(_mm256_unpacklo_epi8(a, b), p, q),
+                               BlendBytePairs(_mm256_unpackhi_epi8(a, b), p, q));
+  });
 }
 
 VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
-                                  std::uint8_t* out, int bytes) {
-  if (taps == 2) return VerticalTwoRowsSixteenBits(rows, weights, out, bytes);
+                                  std::uint8_t* out, int bytes, RowWrite write) {
+  if (taps == 2) {
+    return FitsBytePairs(weights) ? VerticalTwoRowsBytePairs(rows, weights, out, bytes, write)
+                                  : VerticalTwoRowsSixteenBits(rows, weights, out, bytes, write);
+  }
   const __m256i zero = _mm256_setzero_si256();
-  int x = 0;
-  for (; x + 32 <= bytes; x += 32) {
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
     __m256i low = zero, high = zero;
     for (int t = 0; t < taps; ++t) {
       const __m256i w = _mm256_set1_epi16(weights[t]);
@@ -248,46 +280,50 @@ VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::in
       low = _mm256_add_epi16(low, _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w));
       high = _mm256_add_epi16(high, _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), w));
     }
-    const __m256i packed = _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), packed);
-  }
-  return x;
+    return _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8));
+  });
+}
+
+// Rows in pairs, 32-bit totals resolved through the float reciprocal.
+VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
+                            float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
+  const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
+  const __m256 r = _mm256_set1_ps(reciprocal);
+  const __m256i zero = _mm256_setzero_si256();
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+    __m256i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
+    for (const RowPair& p : pairs) {
+      const __m256i w = _mm256_set1_epi32(static_cast<int>(p.weights));
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.first + x));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.second + x));
+      const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
+      const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+      t0 = _mm256_add_epi32(t0, _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
+      t1 = _mm256_add_epi32(t1, _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
+      t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
+      t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
+    }
+    __m256i low, high;
+    if (weightTotal == kWeightScale) {
+      low = _mm256_packs_epi32(ShiftedQuotients(t0), ShiftedQuotients(t1));
+      high = _mm256_packs_epi32(ShiftedQuotients(t2), ShiftedQuotients(t3));
+    } else {
+      low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
+      high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
+    }
+    return _mm256_packus_epi16(low, high);
+  });
 }
 
 // 32 bytes per step. The unpacks and packs work inside 128-bit lanes, and
 // the packs undo the unpacks' order, so bytes come out where they went in.
 VORN_AVX2 void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
-                        float reciprocal, std::uint8_t* out, int bytes) {
+                        float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
   int x = 0;
   if (FitsSixteenBits(weights, taps, weightTotal)) {
-    x = VerticalSixteenBits(rows, weights, taps, out, bytes);
+    x = VerticalSixteenBits(rows, weights, taps, out, bytes, write);
   } else if (reciprocal != 0.0f) {
-    const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
-    const __m256 r = _mm256_set1_ps(reciprocal);
-    const __m256i zero = _mm256_setzero_si256();
-    for (; x + 32 <= bytes; x += 32) {
-      __m256i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
-      for (const RowPair& p : pairs) {
-        const __m256i w = _mm256_set1_epi32(static_cast<int>(p.weights));
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.first + x));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.second + x));
-        const __m256i aLow = _mm256_unpacklo_epi8(a, zero), aHigh = _mm256_unpackhi_epi8(a, zero);
-        const __m256i bLow = _mm256_unpacklo_epi8(b, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
-        t0 = _mm256_add_epi32(t0, _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), w));
-        t1 = _mm256_add_epi32(t1, _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), w));
-        t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
-        t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
-      }
-      __m256i low, high;
-      if (weightTotal == kWeightScale) {
-        low = _mm256_packs_epi32(ShiftedQuotients(t0), ShiftedQuotients(t1));
-        high = _mm256_packs_epi32(ShiftedQuotients(t2), ShiftedQuotients(t3));
-      } else {
-        low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
-        high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(low, high));
-    }
+    x = VerticalPairs(rows, weights, taps, weightTotal, reciprocal, out, bytes, write);
   }
   VerticalBytes(rows, weights, taps, weightTotal, out, x, bytes);
 }

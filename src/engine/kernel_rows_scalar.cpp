@@ -38,8 +38,9 @@ void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxi
   }
 }
 
+// Plain stores: the scalar loop has no streaming store to choose.
 void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal, float,
-              std::uint8_t* out, int bytes) {
+              std::uint8_t* out, int bytes, RowWrite) {
   VerticalBytes(rows, weights, taps, weightTotal, out, 0, bytes);
 }
 
