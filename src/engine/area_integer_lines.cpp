@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/kernel_rows.h"
+#include "engine/row_stores_x86.h"
 
 #define VORN_CLONES __attribute__((target_clones("avx2", "default")))
 
@@ -61,13 +62,14 @@ __attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, c
   const __m256i w0 = _mm256_set1_epi16(static_cast<short>(weights[0]));
   const __m256i w1 = _mm256_set1_epi16(static_cast<short>(weights[1]));
   const __m128i by = _mm_cvtsi32_si128(shift);
-  size_t x = 0;
-  for (; x + 32 <= count; x += 32) {
-    const __m256i packed =
-        _mm256_packus_epi16(SixteenDown(a + x, b + x, w0, w1, by), SixteenDown(a + x + 16, b + x + 16, w0, w1, by));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(packed, 0xD8));
-  }
-  return x;
+  const int done = x86::StoreRowChunks32(
+      out, static_cast<int>(count), RowWrite::kStreamed, [&](int x) __attribute__((target("avx2"))) {
+        const size_t at = static_cast<size_t>(x);
+        const __m256i packed = _mm256_packus_epi16(SixteenDown(a + at, b + at, w0, w1, by),
+                                                   SixteenDown(a + at + 16, b + at + 16, w0, w1, by));
+        return _mm256_permute4x64_epi64(packed, 0xD8);
+      });
+  return static_cast<size_t>(done);
 }
 
 // Values [done, count), any number of lines, in blocks.

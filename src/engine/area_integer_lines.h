@@ -21,7 +21,8 @@ void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, 
                  size_t count);
 
 // out = the low byte of (the sum of weights[r] x lines[r]) >> shift, over
-// count values.
+// count values. `out` is a destination row, streamed where the vector
+// loop runs (see RowWrite).
 void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
                   std::uint8_t* out, size_t count);
 

@@ -138,8 +138,9 @@ void BlendDownFrom(int done, const std::uint8_t* a, const std::uint8_t* b, int f
     out[i] = static_cast<std::uint8_t>(a[i] + (((b[i] - a[i]) * fraction) >> kFractionBits));
 }
 
-void BlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes) {
-  const int done = ActiveSimdLevel() >= SimdLevel::Avx2 ? LinearBlendDown(a, b, fraction, out, bytes) : 0;
+void BlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes,
+               RowWrite write) {
+  const int done = ActiveSimdLevel() >= SimdLevel::Avx2 ? LinearBlendDown(a, b, fraction, out, bytes, write) : 0;
   BlendDownFrom(done, a, b, fraction, out, bytes);
 }
 
@@ -153,9 +154,9 @@ class BlendedDown {
   long long Cost(int bytes) const { return bytes; }
 
   template <typename RowOf>
-  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels&, RowWrite) const {
+  void Form(int y, const RowOf& rowOf, std::uint8_t* target, int bytes, const KernelRowKernels&, RowWrite write) const {
     const InterpolatedRow r = InterpolatedRowFor(y, dy_, sourceHeight_);
-    BlendDown(rowOf(r.row), rowOf(r.next), r.fraction, target, bytes);
+    BlendDown(rowOf(r.row), rowOf(r.next), r.fraction, target, bytes, write);
   }
 
  private:

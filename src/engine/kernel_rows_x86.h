@@ -11,11 +11,10 @@
 
 #include "engine/kernel_arithmetic.h"
 #include "engine/kernel_axis.h"
-#include "engine/kernel_rows.h"
+#include "engine/row_stores_x86.h"
 
 #define VORN_SSE41 __attribute__((target("sse4.1")))
 #define VORN_AVX2 __attribute__((target("avx2")))
-#define VORN_SSE41_INLINE __attribute__((target("sse4.1"), always_inline)) inline
 // For the per-pixel helpers of the row loops: a call per pixel costs more
 // than the pixel.
 #define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
@@ -89,46 +88,6 @@ VORN_AVX2 inline void StoreFourPixelValues(__m256i first, __m256i second, std::u
   const __m128i packed = _mm_shuffle_epi8(_mm256_castsi256_si128(ordered),
                                           _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
   StoreTwelveBytes(packed, out);
-}
-
-// Streamed rows (see RowWrite) need aligned stores: the row loops store
-// one cached chunk at 0, then streamed chunks from the first aligned x on,
-// which write the bytes they share with the first chunk again, with the
-// same values. Returns that x, or -1 where the whole row is cached: rows
-// meant to be, and rows of fewer than two chunks.
-inline int StreamedFrom(const std::uint8_t* out, int bytes, RowWrite write, int width) {
-  if (write == RowWrite::kCached || bytes < 2 * width) return -1;
-  return width - static_cast<int>(reinterpret_cast<std::uintptr_t>(out) % static_cast<std::uintptr_t>(width));
-}
-
-// Stores a row of `bytes` bytes in 16-byte chunks, chunk(x) giving bytes
-// [x, x + 16) for any x. Returns where the chunks stopped: the bytes from
-// there on are the caller's.
-template <typename Chunk>
-VORN_SSE41_INLINE int StoreRowChunks16(std::uint8_t* out, int bytes, RowWrite write, const Chunk& chunk) {
-  int x = StreamedFrom(out, bytes, write, 16);
-  if (x < 0) {
-    for (x = 0; x + 16 <= bytes; x += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), chunk(x));
-    return x;
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk(0));
-  for (; x + 16 <= bytes; x += 16) _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), chunk(x));
-  _mm_sfence();
-  return x;
-}
-
-// The same in 32-byte chunks.
-template <typename Chunk>
-VORN_AVX2_INLINE int StoreRowChunks32(std::uint8_t* out, int bytes, RowWrite write, const Chunk& chunk) {
-  int x = StreamedFrom(out, bytes, write, 32);
-  if (x < 0) {
-    for (x = 0; x + 32 <= bytes; x += 32) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), chunk(x));
-    return x;
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chunk(0));
-  for (; x + 32 <= bytes; x += 32) _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), chunk(x));
-  _mm_sfence();
-  return x;
 }
 
 // Two rows of a vertical list with their weights packed for multiply-add

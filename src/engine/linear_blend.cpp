@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/row_stores_x86.h"
+
 #define VORN_AVX2 __attribute__((target("avx2")))
 
 namespace vorn {
@@ -71,48 +73,48 @@ namespace {
 
 // A fraction of 2^k takes (b - a) >> (17 - k), arithmetic, as d x f >> 17
 // rounds down alike.
-VORN_AVX2 int ShiftDown(const std::uint8_t* a, const std::uint8_t* b, int shift, std::uint8_t* out, int bytes) {
+VORN_AVX2 int ShiftDown(const std::uint8_t* a, const std::uint8_t* b, int shift, std::uint8_t* out, int bytes,
+                        RowWrite write) {
   const __m256i zero = _mm256_setzero_si256();
   const __m128i by = _mm_cvtsi32_si128(shift);
   const auto step = [&](__m256i top, __m256i bottom) __attribute__((target("avx2"))) {
     return _mm256_add_epi16(top, _mm256_sra_epi16(_mm256_sub_epi16(bottom, top), by));
   };
-  int x = 0;
-  for (; x + 32 <= bytes; x += 32) {
-    const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-    const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-    const __m256i first = step(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
-    const __m256i second = step(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(first, second));
-  }
-  return x;
+  return x86::StoreRowChunks32(
+      out, bytes, write, [&](int x) __attribute__((target("avx2"))) {
+        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i first = step(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
+        const __m256i second = step(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
+        return _mm256_packus_epi16(first, second);
+      });
 }
 
 }  // namespace
 
-VORN_AVX2 int LinearBlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out,
-                              int bytes) {
+VORN_AVX2 int LinearBlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes,
+                              RowWrite write) {
   if (fraction == 0) {
     std::memcpy(out, a, static_cast<size_t>(bytes));  // a + 0
     return bytes;
   }
   if (std::has_single_bit(static_cast<unsigned>(fraction))) {
-    return ShiftDown(a, b, kFractionBits - std::countr_zero(static_cast<unsigned>(fraction)), out, bytes);
+    return ShiftDown(a, b, kFractionBits - std::countr_zero(static_cast<unsigned>(fraction)), out, bytes, write);
   }
   const __m256i high = _mm256_set1_epi16(static_cast<short>(DoubledHigh(fraction)));
   const __m256i low = _mm256_set1_epi16(static_cast<short>(Low(fraction)));
   const __m256i zero = _mm256_setzero_si256();
-  int x = 0;
-  for (; x + 32 <= bytes; x += 32) {
-    const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-    const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-    const __m256i first = Interpolate16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), high, low);
-    const __m256i second =
-        Interpolate16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), high, low);
-    // The unpacks and the pack work inside 128-bit lanes and undo each other.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(first, second));
-  }
-  return x;
+  return x86::StoreRowChunks32(
+      out, bytes, write, [&](int x) __attribute__((target("avx2"))) {
+        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+        const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+        const __m256i first =
+            Interpolate16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), high, low);
+        const __m256i second =
+            Interpolate16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), high, low);
+        // The unpacks and the pack work inside 128-bit lanes and undo each other.
+        return _mm256_packus_epi16(first, second);
+      });
 }
 
 }  // namespace vorn

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/kernel_rows.h"
 #include "engine/linear_tables.h"
 #include "engine/two_tap_windows.h"
 
@@ -32,8 +33,10 @@ class LinearBlendAcross {
   TwoTapWindows windows_;
 };
 
-// out[i] = a[i] + ((b[i] - a[i]) x fraction >> 17) over `bytes` bytes.
-// Needs AVX2; returns the bytes done (a multiple of 32, or all).
-int LinearBlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes);
+// out[i] = a[i] + ((b[i] - a[i]) x fraction >> 17) over `bytes` bytes,
+// written as `write` says. Needs AVX2; returns the bytes done (all, or
+// where the 32-byte chunks stopped).
+int LinearBlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes,
+                    RowWrite write);
 
 }  // namespace vorn
