@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "engine/progress_sequence.h"
 #include "engine/row_access.h"
 #include "engine/row_bands.h"
+#include "engine/row_copy.h"
 
 namespace vorn {
 
@@ -66,7 +66,7 @@ class KernelListsDown {
       weights[count++] = axis_.weight[t];
     }
     if (count == 1) {
-      std::memcpy(target, rows[0], static_cast<size_t>(bytes));  // w x v / w is v
+      CopyRow(target, rows[0], bytes, write);  // w x v / w is v
       return;
     }
     kernels.vertical(rows, weights, count, axis_.weightTotal[static_cast<size_t>(y)],

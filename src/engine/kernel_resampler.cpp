@@ -6,7 +6,6 @@
 // chosen for the processor, rows split over the engine's threads, and the
 // same bytes and progress values as the plain loops.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,10 +15,12 @@
 #include "engine/kernel_fused_passes.h"
 #include "engine/kernel_pixel_formats.h"
 #include "engine/kernel_rows.h"
+#include "engine/per_thread.h"
 #include "engine/progress_sequence.h"
 #include "engine/resample_paths.h"
 #include "engine/row_access.h"
 #include "engine/row_bands.h"
+#include "engine/row_copy.h"
 #include "engine/work_bitmap.h"
 
 namespace vorn {
@@ -134,12 +135,12 @@ void VerticalPass(Pass& p, const KernelAxis& axis) {
             rows[static_cast<size_t>(t)] = p.work.Row(axis.index[base + static_cast<size_t>(t)]);
           std::uint8_t* out = dest.Row(y);
           std::uint8_t* target = Rows::kWritesDirectly ? out : grey.data();
+          constexpr RowWrite kTargetWrite = Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached;
           if (taps == 1) {
-            std::memcpy(target, rows[0], static_cast<size_t>(bytes));  // w x v / w is v
+            CopyRow(target, rows[0], bytes, kTargetWrite);  // w x v / w is v
           } else {
             p.kernels.vertical(rows.data(), axis.weight.data() + base, taps, axis.weightTotal[static_cast<size_t>(y)],
-                               axis.reciprocal[static_cast<size_t>(y)], target, bytes,
-                               Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached);
+                               axis.reciprocal[static_cast<size_t>(y)], target, bytes, kTargetWrite);
           }
           if (!Rows::kWritesDirectly) Rows::Spread(grey.data(), out, dw);
         }
@@ -163,27 +164,31 @@ void DirectPass(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   RowAccessScope readOnly(p.source, ieRowRead);
   RowAccessScope writeOnly(p.dest, ieRowWrite);
   RowAccess source(p.source), dest(p.dest);
-  // Rows held in a temporary file are handed out one at a time, so a
-  // repeated row is copied from the previous one only in memory.
-  const bool shareable = source.Shareable() && dest.Shareable();
   const long long work = static_cast<long long>(across.count) * across.taps * Rows::Pixels::kChannels;
-  const int threads = shareable ? ThreadsForRows(dh, work) : 1;
+  const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, work) : 1;
   const typename Rows::Across rows(across, sw, dw);
   const auto sourceRow = [&](int y) { return down.index[static_cast<size_t>(y) * static_cast<size_t>(down.taps)]; };
+  // Each row is formed in the cache, then streamed to the destination,
+  // again for each destination row of the same source row.
+  struct Scratch {
+    std::vector<std::uint8_t> across, formed;
+    int formedFrom = -1;
+  };
+  PerThread<Scratch> scratch([&] {
+    return std::make_unique<Scratch>(
+        Scratch{std::vector<std::uint8_t>(rows.ScratchBytes()), std::vector<std::uint8_t>(bytes)});
+  });
   ProgressSequence sequence(p.progress, p.sender);
   RunRowBands(
       dh, threads,
       [&](int first, int end) {
-        std::vector<std::uint8_t> scratch(rows.ScratchBytes());
+        Scratch& s = scratch.Mine();
         for (int y = first; y < end; ++y) {
-          std::uint8_t* out = dest.Row(y);
-          // One thread works its one-row bands in order: the row above is done.
-          const bool aboveDone = y > first || (threads == 1 && y > 0);
-          if (shareable && aboveDone && sourceRow(y) == sourceRow(y - 1)) {
-            std::memcpy(out, dest.Row(y - 1), bytes);
-          } else {
-            rows.Run(source.Row(sourceRow(y)), scratch.data(), out, p.kernels);
+          if (sourceRow(y) != s.formedFrom) {
+            s.formedFrom = sourceRow(y);
+            rows.Run(source.Row(s.formedFrom), s.across.data(), s.formed.data(), p.kernels);
           }
+          CopyRow(dest.Row(y), s.formed.data(), static_cast<int>(bytes), RowWrite::kStreamed);
         }
       },
       [&](int finished) {

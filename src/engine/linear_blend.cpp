@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <vector>
 
+#include "engine/row_copy.h"
 #include "engine/row_stores_x86.h"
 
 #define VORN_AVX2 __attribute__((target("avx2")))
@@ -95,7 +95,7 @@ VORN_AVX2 int ShiftDown(const std::uint8_t* a, const std::uint8_t* b, int shift,
 VORN_AVX2 int LinearBlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes,
                               RowWrite write) {
   if (fraction == 0) {
-    std::memcpy(out, a, static_cast<size_t>(bytes));  // a + 0
+    CopyRow(out, a, bytes, write);  // a + 0
     return bytes;
   }
   if (std::has_single_bit(static_cast<unsigned>(fraction))) {
