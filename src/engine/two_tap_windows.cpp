@@ -7,10 +7,11 @@ namespace vorn {
 TwoTapWindows::TwoTapWindows(std::vector<TwoTapPixel> pixels, int sourceWidth) : pixels_(std::move(pixels)) {
   const int chunks = Bytes() / kChunk;
   window_.assign(static_cast<size_t>(chunks), -1);
-  firstOrder_.assign(static_cast<size_t>(chunks) * kChunk, 0);
-  secondOrder_.assign(firstOrder_.size(), 0);
-  firstWeight_.assign(firstOrder_.size(), 0);
-  secondWeight_.assign(firstOrder_.size(), 0);
+  constexpr std::uint8_t kZero = 0x80;
+  firstOrder_.assign(static_cast<size_t>(chunks) * kOrderBytes, kZero);
+  secondOrder_.assign(firstOrder_.size(), kZero);
+  firstWeight_.assign(static_cast<size_t>(chunks) * kChunk, 0);
+  secondWeight_.assign(firstWeight_.size(), 0);
   for (int g = 0; g < chunks; ++g) {
     int low = 3 * sourceWidth, high = 0;
     for (int b = kChunk * g; b < kChunk * (g + 1); ++b) {
@@ -23,8 +24,8 @@ TwoTapWindows::TwoTapWindows(std::vector<TwoTapPixel> pixels, int sourceWidth) :
     for (int b = kChunk * g; b < kChunk * (g + 1); ++b) {
       const ByteTaps taps = TapsOf(b);
       const auto lane = static_cast<size_t>(b);
-      firstOrder_[lane] = static_cast<std::uint8_t>(taps.first - low);
-      secondOrder_[lane] = static_cast<std::uint8_t>(taps.second - low);
+      firstOrder_[2 * lane] = static_cast<std::uint8_t>(taps.first - low);
+      secondOrder_[2 * lane] = static_cast<std::uint8_t>(taps.second - low);
       firstWeight_[lane] = taps.firstWeight;
       secondWeight_[lane] = taps.secondWeight;
     }

@@ -2,7 +2,7 @@
 // two source pixels: for each run of 16 destination bytes, the 16-byte
 // window of the source row that holds every byte they read, and the two
 // shuffles that pick each destination byte's first and second source byte
-// from it, with their weights as 16-bit lanes. Worked out once per axis;
+// from it straight into 16-bit lanes, with their weights as 16-bit lanes. Worked out once per axis;
 // read-only afterwards, so any thread may share it.
 #pragma once
 
@@ -24,6 +24,9 @@ struct TwoTapPixel {
 class TwoTapWindows {
  public:
   static constexpr int kChunk = 16;  // destination bytes per window
+  // Per chunk and shuffle: a source byte index and a zero (index with the
+  // high bit set) for each destination byte's 16-bit lane.
+  static constexpr size_t kOrderBytes = 2 * kChunk;
 
   TwoTapWindows(std::vector<TwoTapPixel> pixels, int sourceWidth);
 
@@ -58,8 +61,8 @@ class TwoTapWindows {
           chunks_(windows.Chunks()) {}
     int Chunks() const { return chunks_; }
     std::int32_t Window(int g) const { return window_[g]; }
-    const std::uint8_t* FirstOrder(int g) const { return firstOrder_ + Lane(g); }
-    const std::uint8_t* SecondOrder(int g) const { return secondOrder_ + Lane(g); }
+    const std::uint8_t* FirstOrder(int g) const { return firstOrder_ + kOrderBytes * static_cast<size_t>(g); }
+    const std::uint8_t* SecondOrder(int g) const { return secondOrder_ + kOrderBytes * static_cast<size_t>(g); }
     const std::uint16_t* FirstWeight(int g) const { return firstWeight_ + Lane(g); }
     const std::uint16_t* SecondWeight(int g) const { return secondWeight_ + Lane(g); }
 
@@ -87,9 +90,11 @@ struct ChunkBytes {
 
 __attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows::View& windows, const std::uint8_t* row,
                                                             int g) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g)));
+  // The window in both halves: a 256-bit shuffle picks within each half.
+  const __m256i bytes =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
   const auto pick = [bytes](const std::uint8_t* order) __attribute__((target("avx2"))) {
-    return _mm256_cvtepu8_epi16(_mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(order))));
+    return _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order)));
   };
   return {pick(windows.FirstOrder(g)), pick(windows.SecondOrder(g))};
 }
