@@ -49,23 +49,47 @@ VORN_AVX2 inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows
   return Interpolate16(picked.first, picked.second, Lanes(windows.FirstWeight(g)), Lanes(windows.SecondWeight(g)));
 }
 
+// The fraction of a destination byte, from its two weights.
+int FractionOf(const TwoTapWindows::ByteTaps& taps) { return (taps.firstWeight << (kLowBits - 1)) | taps.secondWeight; }
+
+constexpr int kShortStep = 512;
+
 }  // namespace
 
 LinearBlendAcross::LinearBlendAcross(const LinearColumns& columns, int sourceWidth)
-    : windows_(PixelsOf(columns, sourceWidth), sourceWidth) {}
+    : windows_(PixelsOf(columns, sourceWidth), sourceWidth) {
+  constexpr int kChunk = TwoTapWindows::kChunk;
+  const auto chunks = static_cast<size_t>(windows_.Chunks());
+  shortFractions_.assign(chunks, 0);
+  doubledShortFractions_.assign(chunks * kChunk, 0);
+  for (size_t g = 0; g < chunks; ++g) {
+    bool allShort = true;
+    for (size_t b = kChunk * g; b < kChunk * (g + 1); ++b) {
+      const int fraction = FractionOf(windows_.TapsOf(static_cast<int>(b)));
+      allShort = allShort && fraction % kShortStep == 0;
+      doubledShortFractions_[b] = static_cast<std::uint16_t>(2 * (fraction / kShortStep));
+    }
+    shortFractions_[g] = allShort ? 1 : 0;
+  }
+}
 
 void LinearBlendAcross::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const {
   for (int b = first; b < end; ++b) {
     const TwoTapWindows::ByteTaps t = windows_.TapsOf(b);
-    const int fraction = (t.firstWeight << (kLowBits - 1)) | t.secondWeight;
-    out[b] = static_cast<std::uint8_t>(Interpolate(src[t.first], src[t.second], fraction));
+    out[b] = static_cast<std::uint8_t>(Interpolate(src[t.first], src[t.second], FractionOf(t)));
   }
 }
 
 VORN_AVX2 void LinearBlendAcross::Run(const std::uint8_t* src, std::uint8_t* out) const {
   RunInChunkPairs(
       windows_, out,
-      [&](const TwoTapWindows::View& view, int g) __attribute__((target("avx2"))) { return BlendChunk(src, view, g); },
+      [&](const TwoTapWindows::View& view, int g) __attribute__((target("avx2"))) {
+        const auto chunk = static_cast<size_t>(g);
+        if (shortFractions_[chunk] == 0) return BlendChunk(src, view, g);
+        const ChunkBytes picked = PickChunk(view, src, g);
+        return BlendLanes(picked.first, picked.second,
+                          Lanes(doubledShortFractions_.data() + TwoTapWindows::kChunk * chunk));
+      },
       [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 

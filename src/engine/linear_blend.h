@@ -5,9 +5,14 @@
 // each destination byte's two source bytes come from one 16-byte window of
 // the row (TwoTapWindows); down, the fraction is the row's. Same bytes as
 // the per-channel steps.
+//
+// Across, a chunk whose fractions are all multiples of 512 (as enlarging
+// by 2 or 4 gives) takes the shorter 16-bit form: with f = 512 x f', d x f
+// >> 17 is d x f' >> 8, f' at most 255 (BlendLanes).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/kernel_rows.h"
 #include "engine/linear_tables.h"
@@ -31,6 +36,10 @@ class LinearBlendAcross {
   // Per destination pixel: left and right source pixel, then 2 x high and
   // low of its fraction as the two weights.
   TwoTapWindows windows_;
+  // Per chunk: 1 where its fractions are all multiples of 512; and 2 x f'
+  // for each of its bytes (kChunk lanes per chunk).
+  std::vector<std::uint8_t> shortFractions_;
+  std::vector<std::uint16_t> doubledShortFractions_;
 };
 
 // out[i] = a[i] + ((b[i] - a[i]) x fraction >> 17) over `bytes` bytes,

@@ -37,16 +37,12 @@ std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
   return pixels;
 }
 
-// Sixteen destination bytes as 16-bit lanes: b - a scaled by 128 (within
-// 16 bits for any bytes), times twice the weight, keeps the high half:
-// (b - a) x w >> 8, rounded down as the shift rounds the full total.
+// Sixteen destination bytes as 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
                                                           int g) {
   const ChunkBytes picked = PickChunk(windows, src, g);
-  const __m256i a = picked.first, b = picked.second;
   const __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(windows.SecondWeight(g)));
-  return _mm256_add_epi16(
-      a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), _mm256_add_epi16(weight, weight)));
+  return BlendLanes(picked.first, picked.second, _mm256_add_epi16(weight, weight));
 }
 
 }  // namespace

@@ -99,6 +99,14 @@ __attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows:
   return {pick(windows.FirstOrder(g)), pick(windows.SecondOrder(g))};
 }
 
+// a + (b - a) x w >> 8 for sixteen 16-bit lanes of bytes a, b and weights
+// w in 0..256, given as 2 x w: b - a scaled by 128 (within 16 bits for any
+// bytes), times twice the weight, keeps the high half, rounded down as
+// the shift rounds the full total.
+__attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i a, __m256i b, __m256i doubledWeight) {
+  return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), doubledWeight));
+}
+
 // A row across through `windows`, two chunks per 32-byte store:
 // chunk(view, g) gives chunk g's sixteen destination bytes as 16-bit lanes (in
 // 0..255), bytes(first, end) forms destination bytes [first, end) one at
