@@ -224,10 +224,16 @@ def our_times(benchmark, task_name):
     its best wall-clock time on all cores, in seconds, from one run of
     the benchmark program."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([benchmark, f"--benchmark_filter=^{task_name}/(1|all)/",
-                        f"--benchmark_repetitions={OUR_REPETITIONS}", "--benchmark_enable_random_interleaving=true",
-                        f"--benchmark_out={out.name}", "--benchmark_out_format=json"],
-                       check=True, stdout=subprocess.DEVNULL)
+        # Its report of the machine, repeated for every task, is shown only
+        # when it fails.
+        run = subprocess.run([benchmark, f"--benchmark_filter=^{task_name}/(1|all)/",
+                              f"--benchmark_repetitions={OUR_REPETITIONS}",
+                              "--benchmark_enable_random_interleaving=true", f"--benchmark_out={out.name}",
+                              "--benchmark_out_format=json"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0:
+            sys.stderr.write(run.stderr)
+            raise SystemExit(f"{benchmark} failed on {task_name}")
         with open(out.name) as f:
             report = json.load(f)
     cpu, wall = {}, {}
