@@ -46,30 +46,51 @@ VORN_CLONES void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_
 
 namespace {
 
-// The low bytes of (w0 x a + w1 x b) >> by, sixteen values as 16-bit lanes.
-__attribute__((target("avx2"))) inline __m256i SixteenDown(const std::uint16_t* a, const std::uint16_t* b, __m256i w0,
-                                                           __m256i w1, __m128i by) {
-  const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), w0),
-                                       _mm256_mullo_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), w1));
-  return _mm256_and_si256(_mm256_srl_epi16(sum, by), _mm256_set1_epi16(0xFF));
+#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+VORN_AVX2_INLINE __m256i LoadLanes(const std::uint16_t* values) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
 }
 
-// Two lines (interpolating down) in one pass, 32 values per step; returns
-// the values done.
-__attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, const std::uint16_t* b,
-                                                       const std::uint16_t* weights, int shift, std::uint8_t* out,
-                                                       size_t count) {
-  const __m256i w0 = _mm256_set1_epi16(static_cast<short>(weights[0]));
-  const __m256i w1 = _mm256_set1_epi16(static_cast<short>(weights[1]));
+// w0 x a + w1 x b for sixteen 16-bit lanes, modulo 2^16 as the sums are.
+struct WeightedSum {
+  __m256i w0, w1;
+  VORN_AVX2_INLINE __m256i operator()(const std::uint16_t* a, const std::uint16_t* b) const {
+    return _mm256_add_epi16(_mm256_mullo_epi16(LoadLanes(a), w0), _mm256_mullo_epi16(LoadLanes(b), w1));
+  }
+};
+
+// The same where both weights are 1 (halfway down when interpolating by 2).
+struct PlainSum {
+  VORN_AVX2_INLINE __m256i operator()(const std::uint16_t* a, const std::uint16_t* b) const {
+    return _mm256_add_epi16(LoadLanes(a), LoadLanes(b));
+  }
+};
+
+// Two lines (interpolating down) in one pass, 32 values per step: the low
+// bytes of sum(a, b) >> shift. Returns the values done.
+template <typename Sum>
+VORN_AVX2_INLINE size_t SumTwoLinesDownBy(const std::uint16_t* a, const std::uint16_t* b, const Sum& sum, int shift,
+                                          std::uint8_t* out, size_t count) {
   const __m128i by = _mm_cvtsi32_si128(shift);
+  const auto sixteen = [&](size_t at) __attribute__((target("avx2"))) {
+    return _mm256_and_si256(_mm256_srl_epi16(sum(a + at, b + at), by), _mm256_set1_epi16(0xFF));
+  };
   const int done = x86::StoreRowChunks32(
       out, static_cast<int>(count), RowWrite::kStreamed, [&](int x) __attribute__((target("avx2"))) {
         const size_t at = static_cast<size_t>(x);
-        const __m256i packed = _mm256_packus_epi16(SixteenDown(a + at, b + at, w0, w1, by),
-                                                   SixteenDown(a + at + 16, b + at + 16, w0, w1, by));
-        return _mm256_permute4x64_epi64(packed, 0xD8);
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen(at), sixteen(at + 16)), 0xD8);
       });
   return static_cast<size_t>(done);
+}
+
+__attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, const std::uint16_t* b,
+                                                       const std::uint16_t* weights, int shift, std::uint8_t* out,
+                                                       size_t count) {
+  if (weights[0] == 1 && weights[1] == 1) return SumTwoLinesDownBy(a, b, PlainSum{}, shift, out, count);
+  const WeightedSum sum{_mm256_set1_epi16(static_cast<short>(weights[0])),
+                        _mm256_set1_epi16(static_cast<short>(weights[1]))};
+  return SumTwoLinesDownBy(a, b, sum, shift, out, count);
 }
 
 // Values [done, count), any number of lines, in blocks.
