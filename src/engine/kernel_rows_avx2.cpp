@@ -240,7 +240,8 @@ VORN_AVX2 int VerticalTwoRowsSixteenBits(const std::uint8_t* const* rows, const 
 // in 1..127 as the signed byte factors need. Each multiply-add, a x p0 +
 // b x p1 or a x q0 + b x q1, is at most 255 x 128 and never saturates;
 // their sum, a x w0 + b x w1, is at most 255 x 256 and fits 16 unsigned
-// bits. Half the multiplies of widening both rows to 16 bits.
+// bits. Half the multiplies of widening both rows to 16 bits, and a
+// quarter where the weights are even.
 bool FitsBytePairs(const std::int16_t* weights) { return weights[0] >= 2 && weights[0] <= 254; }
 
 VORN_AVX2_INLINE __m256i ByteFactors(int first, int second) {
@@ -251,18 +252,39 @@ VORN_AVX2_INLINE __m256i BlendBytePairs(__m256i pairs, __m256i p, __m256i q) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, p), _mm256_maddubs_epi16(pairs, q)), 8);
 }
 
-VORN_AVX2 int VerticalTwoRowsBytePairs(const std::uint8_t* const* rows, const std::int16_t* weights, std::uint8_t* out,
-                                       int bytes, RowWrite write) {
-  const int p0 = (weights[0] + 1) / 2, q0 = weights[0] / 2;
-  const __m256i p = ByteFactors(p0, 128 - p0), q = ByteFactors(q0, 128 - q0);
-  const std::uint8_t* const first = rows[0];
-  const std::uint8_t* const second = rows[1];
+// Even weights need no second pair: (a x w0 + b x w1) >> 8 is
+// (a x w0 / 2 + b x w1 / 2) >> 7, the halves in 1..127 and totalling 128.
+struct HalvedPairs {
+  __m256i halves;
+  VORN_AVX2_INLINE __m256i operator()(__m256i pairs) const {
+    return _mm256_srli_epi16(_mm256_maddubs_epi16(pairs, halves), 7);
+  }
+};
+
+struct SplitPairs {
+  __m256i p, q;
+  VORN_AVX2_INLINE __m256i operator()(__m256i pairs) const { return BlendBytePairs(pairs, p, q); }
+};
+
+template <typename Blend>
+VORN_AVX2_INLINE int BlendTwoRows(const std::uint8_t* first, const std::uint8_t* second, const Blend& blend,
+                                  std::uint8_t* out, int bytes, RowWrite write) {
   return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
-    return _mm256_packus_epi16(BlendBytePairs(_mm256_unpacklo_epi8(a, b), p, q),
-                               BlendBytePairs(_mm256_unpackhi_epi8(a, b), p, q));
+    return _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(a, b)), blend(_mm256_unpackhi_epi8(a, b)));
   });
+}
+
+VORN_AVX2 int VerticalTwoRowsBytePairs(const std::uint8_t* const* rows, const std::int16_t* weights, std::uint8_t* out,
+                                       int bytes, RowWrite write) {
+  const int w0 = weights[0];
+  if (w0 % 2 == 0) {
+    return BlendTwoRows(rows[0], rows[1], HalvedPairs{ByteFactors(w0 / 2, 128 - w0 / 2)}, out, bytes, write);
+  }
+  const int p0 = (w0 + 1) / 2, q0 = w0 / 2;
+  return BlendTwoRows(rows[0], rows[1], SplitPairs{ByteFactors(p0, 128 - p0), ByteFactors(q0, 128 - q0)}, out, bytes,
+                      write);
 }
 
 VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
