@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -22,14 +23,14 @@ VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
   return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(kResolveBias)));
 }
 
-// Totals over weights that total the weight scale, 256 (the usual case):
+// Totals over weights that total a power of two, 2^k (the weight scale,
+// 256, for the kernel filters; the scaled weights of the area filters):
 // the truncating division and the clamp that follows it give what an
-// arithmetic shift and the same clamp give. For a negative total both end
-// at 0; otherwise truncating is flooring.
-constexpr float kReciprocalOfScale = 1.0f / kWeightScale;
+// arithmetic shift by k and the same clamp give. For a negative total both
+// end at 0; otherwise truncating is flooring.
+VORN_AVX2 inline __m256i ShiftedQuotients(__m256i totals, __m128i bits) { return _mm256_sra_epi32(totals, bits); }
 
-static_assert(kWeightScale == 1 << 8);
-VORN_AVX2 inline __m256i ShiftedQuotients(__m256i totals) { return _mm256_srai_epi32(totals, 8); }
+constexpr int kLargestShiftedTotalBits = 16;
 
 // Four taps per step: pixels a, b in the low lane and c, d in the high
 // lane, each lane multiplied by its own weight pair.
@@ -84,12 +85,27 @@ struct AxisTables {
         index(axis.index.data()),
         lanes(axis.laneWeights.data()),
         reciprocal(axis.reciprocal.data()),
-        taps(static_cast<size_t>(axis.taps)) {}
+        taps(static_cast<size_t>(axis.taps)) {
+    // Reciprocals of totals up to 2^16 differ wherever the totals do: four
+    // equal to the first list's stand for four totals equal to its own.
+    const int total = axis.count > 0 ? axis.weightTotal[0] : 0;
+    if (total > 0 && std::has_single_bit(static_cast<unsigned>(total)) && reciprocal[0] != 0.0f) {
+      const int bits = std::countr_zero(static_cast<unsigned>(total));
+      if (bits <= kLargestShiftedTotalBits) {
+        shiftedReciprocal = reciprocal[0];
+        shiftBits = bits;
+      }
+    }
+  }
   const std::int32_t* run;
   const std::int32_t* index;
   const std::uint32_t* lanes;
   const float* reciprocal;
   size_t taps;
+  // The first list's reciprocal where its total is a power of two 2^k, and
+  // k; else no reciprocal matches.
+  float shiftedReciprocal = -1.0f;
+  int shiftBits = 0;
 };
 
 // `taps` is axis.taps; the row loops pass it as a constant where they can,
@@ -119,8 +135,9 @@ VORN_AVX2_INLINE __m256i PairTotals(const std::uint8_t* pixels, const AxisTables
 VORN_AVX2_INLINE void StoreFourPixels(__m256i first, __m256i second, int i, const AxisTables& tables,
                                       const KernelAxis& axis, std::uint8_t* out) {
   const __m128 reciprocals = _mm_loadu_ps(tables.reciprocal + i);
-  if (_mm_movemask_ps(_mm_cmpeq_ps(reciprocals, _mm_set1_ps(kReciprocalOfScale))) == 0xF) {
-    x86::StoreFourPixelValues(ShiftedQuotients(first), ShiftedQuotients(second), out + 3 * i);
+  if (_mm_movemask_ps(_mm_cmpeq_ps(reciprocals, _mm_set1_ps(tables.shiftedReciprocal))) == 0xF) {
+    const __m128i bits = _mm_cvtsi32_si128(tables.shiftBits);
+    x86::StoreFourPixelValues(ShiftedQuotients(first, bits), ShiftedQuotients(second, bits), out + 3 * i);
     return;
   }
   if (_mm_movemask_ps(_mm_cmpeq_ps(reciprocals, _mm_setzero_ps())) != 0) {
@@ -309,6 +326,9 @@ VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::in
 // Rows in pairs, 32-bit totals resolved through the float reciprocal.
 VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
                             float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
+  // A power-of-two total (as the weight scale) divides as a shift.
+  const bool shifted = weightTotal > 0 && std::has_single_bit(static_cast<unsigned>(weightTotal));
+  const __m128i bits = _mm_cvtsi32_si128(shifted ? std::countr_zero(static_cast<unsigned>(weightTotal)) : 0);
   const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
   const __m256 r = _mm256_set1_ps(reciprocal);
   const __m256i zero = _mm256_setzero_si256();
@@ -326,9 +346,9 @@ VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t*
       t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
     }
     __m256i low, high;
-    if (weightTotal == kWeightScale) {
-      low = _mm256_packs_epi32(ShiftedQuotients(t0), ShiftedQuotients(t1));
-      high = _mm256_packs_epi32(ShiftedQuotients(t2), ShiftedQuotients(t3));
+    if (shifted) {
+      low = _mm256_packs_epi32(ShiftedQuotients(t0, bits), ShiftedQuotients(t1, bits));
+      high = _mm256_packs_epi32(ShiftedQuotients(t2, bits), ShiftedQuotients(t3, bits));
     } else {
       low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
       high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
