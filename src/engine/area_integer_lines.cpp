@@ -67,6 +67,15 @@ struct PlainSum {
   }
 };
 
+// The same where the second weight is 0 (a destination row on a source
+// row when interpolating by 2).
+struct FirstOnly {
+  __m256i w0;
+  VORN_AVX2_INLINE __m256i operator()(const std::uint16_t* a, const std::uint16_t*) const {
+    return _mm256_mullo_epi16(LoadLanes(a), w0);
+  }
+};
+
 // Two lines (interpolating down) in one pass, 32 values per step: the low
 // bytes of sum(a, b) >> shift. Returns the values done.
 template <typename Sum>
@@ -88,6 +97,9 @@ __attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, c
                                                        const std::uint16_t* weights, int shift, std::uint8_t* out,
                                                        size_t count) {
   if (weights[0] == 1 && weights[1] == 1) return SumTwoLinesDownBy(a, b, PlainSum{}, shift, out, count);
+  if (weights[1] == 0) {
+    return SumTwoLinesDownBy(a, b, FirstOnly{_mm256_set1_epi16(static_cast<short>(weights[0]))}, shift, out, count);
+  }
   const WeightedSum sum{_mm256_set1_epi16(static_cast<short>(weights[0])),
                         _mm256_set1_epi16(static_cast<short>(weights[1]))};
   return SumTwoLinesDownBy(a, b, sum, shift, out, count);
