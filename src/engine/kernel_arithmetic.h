@@ -3,7 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <optional>
 
 namespace vorn {
 
@@ -16,6 +18,18 @@ inline std::uint8_t ResolveChannel(int total, int weightTotal) {
 }
 
 inline int ClampIndex(int index, int length) { return std::clamp(index, 0, length - 1); }
+
+// k where a weight total is 2^k, up to 2^16; none otherwise. Dividing by
+// such a total as ResolveChannel does gives what an arithmetic shift by k
+// and the same clamp give: for a negative total both end at 0; otherwise
+// truncating is flooring.
+inline std::optional<int> PowerOfTwoTotalBits(int weightTotal) {
+  constexpr int kLargestBits = 16;
+  if (weightTotal <= 0 || !std::has_single_bit(static_cast<unsigned>(weightTotal))) return std::nullopt;
+  const int bits = std::countr_zero(static_cast<unsigned>(weightTotal));
+  if (bits > kLargestBits) return std::nullopt;
+  return bits;
+}
 
 }  // namespace vorn
 

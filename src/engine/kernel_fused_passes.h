@@ -77,6 +77,11 @@ class KernelListsDown {
   const KernelAxis& axis_;
 };
 
+// How a variant's rows down are written: streamed where they are
+// destination rows, cached where they are grey rows spread afterwards.
+template <class Rows>
+constexpr RowWrite kTargetWrite = Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached;
+
 // Both passes at once: each destination row forms the rows across it reads
 // that its thread does not hold yet (source rows through `acrossRows`),
 // then `down` makes it of them (see KernelListsDown for what Down gives).
@@ -93,7 +98,6 @@ void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename
   RowAccessScope writeOnly(destImage, ieRowWrite);
   RowAccess source(sourceImage), dest(destImage);
   const long long rowCost = down.Cost(bytes) + acrossCost * (sh / dh + 1);
-  constexpr RowWrite kTargetWrite = Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached;
   const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, rowCost) : 1;
   struct Scratch {
     IntermediateRows held;
@@ -118,7 +122,7 @@ void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename
           s.held.NextList();
           std::uint8_t* out = dest.Row(y);
           std::uint8_t* target = Rows::kWritesDirectly ? out : s.grey.data();
-          down.Form(y, rowOf, target, bytes, kernels, kTargetWrite);
+          down.Form(y, rowOf, target, bytes, kernels, kTargetWrite<Rows>);
           if (!Rows::kWritesDirectly) Rows::Spread(s.grey.data(), out, dw);
         }
       },

@@ -135,12 +135,11 @@ void VerticalPass(Pass& p, const KernelAxis& axis) {
             rows[static_cast<size_t>(t)] = p.work.Row(axis.index[base + static_cast<size_t>(t)]);
           std::uint8_t* out = dest.Row(y);
           std::uint8_t* target = Rows::kWritesDirectly ? out : grey.data();
-          constexpr RowWrite kTargetWrite = Rows::kWritesDirectly ? RowWrite::kStreamed : RowWrite::kCached;
           if (taps == 1) {
-            CopyRow(target, rows[0], bytes, kTargetWrite);  // w x v / w is v
+            CopyRow(target, rows[0], bytes, kTargetWrite<Rows>);  // w x v / w is v
           } else {
             p.kernels.vertical(rows.data(), axis.weight.data() + base, taps, axis.weightTotal[static_cast<size_t>(y)],
-                               axis.reciprocal[static_cast<size_t>(y)], target, bytes, kTargetWrite);
+                               axis.reciprocal[static_cast<size_t>(y)], target, bytes, kTargetWrite<Rows>);
           }
           if (!Rows::kWritesDirectly) Rows::Spread(grey.data(), out, dw);
         }

@@ -3,8 +3,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/kernel_rows.h"
@@ -25,12 +25,8 @@ VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
 
 // Totals over weights that total a power of two, 2^k (the weight scale,
 // 256, for the kernel filters; the scaled weights of the area filters):
-// the truncating division and the clamp that follows it give what an
-// arithmetic shift by k and the same clamp give. For a negative total both
-// end at 0; otherwise truncating is flooring.
+// see PowerOfTwoTotalBits.
 VORN_AVX2 inline __m256i ShiftedQuotients(__m256i totals, __m128i bits) { return _mm256_sra_epi32(totals, bits); }
-
-constexpr int kLargestShiftedTotalBits = 16;
 
 // Four taps per step: pixels a, b in the low lane and c, d in the high
 // lane, each lane multiplied by its own weight pair.
@@ -88,13 +84,10 @@ struct AxisTables {
         taps(static_cast<size_t>(axis.taps)) {
     // Reciprocals of totals up to 2^16 differ wherever the totals do: four
     // equal to the first list's stand for four totals equal to its own.
-    const int total = axis.count > 0 ? axis.weightTotal[0] : 0;
-    if (total > 0 && std::has_single_bit(static_cast<unsigned>(total)) && reciprocal[0] != 0.0f) {
-      const int bits = std::countr_zero(static_cast<unsigned>(total));
-      if (bits <= kLargestShiftedTotalBits) {
-        shiftedReciprocal = reciprocal[0];
-        shiftBits = bits;
-      }
+    const std::optional<int> bits = axis.count > 0 ? PowerOfTwoTotalBits(axis.weightTotal[0]) : std::nullopt;
+    if (bits && reciprocal[0] != 0.0f) {
+      shiftedReciprocal = reciprocal[0];
+      shiftBits = *bits;
     }
   }
   const std::int32_t* run;
@@ -327,8 +320,8 @@ VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::in
 VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
                             float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
   // A power-of-two total (as the weight scale) divides as a shift.
-  const bool shifted = weightTotal > 0 && std::has_single_bit(static_cast<unsigned>(weightTotal));
-  const __m128i bits = _mm_cvtsi32_si128(shifted ? std::countr_zero(static_cast<unsigned>(weightTotal)) : 0);
+  const std::optional<int> shift = PowerOfTwoTotalBits(weightTotal);
+  const __m128i bits = _mm_cvtsi32_si128(shift.value_or(0));
   const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
   const __m256 r = _mm256_set1_ps(reciprocal);
   const __m256i zero = _mm256_setzero_si256();
@@ -346,7 +339,7 @@ VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t*
       t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
     }
     __m256i low, high;
-    if (shifted) {
+    if (shift) {
       low = _mm256_packs_epi32(ShiftedQuotients(t0, bits), ShiftedQuotients(t1, bits));
       high = _mm256_packs_epi32(ShiftedQuotients(t2, bits), ShiftedQuotients(t3, bits));
     } else {
