@@ -1,6 +1,7 @@
 #include "engine/kernel_axis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 #include <vector>
@@ -43,7 +44,43 @@ void PairWeights(KernelAxis& axis, size_t i) {
   }
 }
 
+// Four signed bytes, the weights of taps t .. t + 3.
+std::uint32_t ByteQuad(const std::int16_t* weights) {
+  std::uint32_t quad = 0;
+  for (int k = 0; k < kTapGroup; ++k)
+    quad |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(weights[k])) << (8 * k);
+  return quad;
+}
+
+// The byte-lane weights of every list, or none when one list does not fit.
+std::vector<std::uint32_t> ByteLaneWeights(const KernelAxis& axis) {
+  const size_t taps = static_cast<size_t>(axis.taps);
+  for (size_t base = 0; base < axis.weight.size(); base += taps) {
+    if (!FitsByteLanes(std::span(axis.weight).subspan(base, taps))) return {};
+  }
+  std::vector<std::uint32_t> lanes(axis.weight.size());
+  for (size_t t = 0; t < axis.weight.size(); t += kTapGroup) {
+    std::fill_n(lanes.begin() + static_cast<std::ptrdiff_t>(t), kTapGroup, ByteQuad(axis.weight.data() + t));
+  }
+  return lanes;
+}
+
 }  // namespace
+
+bool FitsByteLanes(std::span<const std::int16_t> weights) {
+  constexpr int kLanes = 4, kLaneLimit = 128;
+  int positive[kLanes] = {}, negative[kLanes] = {};
+  for (size_t t = 0; t < weights.size(); ++t) {
+    const int w = weights[t];
+    if (w > INT8_MAX) return false;
+    const size_t lane = t % 8 / 2;
+    (w > 0 ? positive[lane] : negative[lane]) += w;
+  }
+  for (int lane = 0; lane < kLanes; ++lane) {
+    if (positive[lane] > kLaneLimit || negative[lane] < -kLaneLimit) return false;
+  }
+  return true;
+}
 
 int PaddedTapCount(int length) { return std::max(kTapGroup, (length + kTapGroup - 1) / kTapGroup * kTapGroup); }
 
@@ -106,6 +143,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
     axis.weightTotal[static_cast<size_t>(i)] = total;
     axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
   }
+  axis.byteLanes = ByteLaneWeights(axis);
   return axis;
 }
 
@@ -133,6 +171,7 @@ KernelAxis SliceKernelAxis(const KernelAxis& axis, int first, int end, int shift
   slice.weight = cells(axis.weight, taps);
   slice.weightPair = cells(axis.weightPair, taps / 2);
   slice.laneWeights = cells(axis.laneWeights, 2 * taps);
+  if (!axis.byteLanes.empty()) slice.byteLanes = cells(axis.byteLanes, taps);
   slice.length = cells(axis.length, 1);
   slice.weightTotal = cells(axis.weightTotal, 1);
   slice.reciprocal = cells(axis.reciprocal, 1);
@@ -162,6 +201,7 @@ KernelAxis NarrowKernelAxis(const KernelAxis& axis, int taps) {
     PairWeights(narrow, i);
     narrow.longest = std::max(narrow.longest, static_cast<int>(axis.length[i]));
   }
+  narrow.byteLanes = ByteLaneWeights(narrow);
   return narrow;
 }
 

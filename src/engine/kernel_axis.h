@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/contributors.h"
@@ -33,6 +34,10 @@ struct KernelAxis {
   // count x taps / 4 groups of eight: pair 2k four times, then pair 2k + 1
   // four times, ready for one 256-bit multiply-add over four taps.
   std::vector<std::uint32_t> laneWeights;
+  // count x taps / 4 groups of four: the group's four weights as signed
+  // bytes, four times over, for byte multiply-adds of runs; empty unless
+  // every list fits them (see FitsByteLanes).
+  std::vector<std::uint32_t> byteLanes;
   std::vector<std::int32_t> length;       // real taps per index (before padding)
   std::vector<std::int32_t> weightTotal;  // per index
   std::vector<float> reciprocal;          // per index; 0 where the division must stay integer
@@ -94,6 +99,15 @@ struct RowEndSplit {
 };
 
 RowEndSplit SplitAtRowEnd(const KernelAxis& axis, int sourceLength);
+
+// Whether byte multiply-adds give a list's exact totals. Taps are summed in
+// pairs (2k, 2k + 1) into 16-bit lanes, one lane per channel for taps
+// t % 8 in {0, 1}, {2, 3}, {4, 5} and {6, 7}. Every weight must be a signed
+// byte, and each lane's positive weights may total at most 128 and its
+// negative ones at least -128: then no pair saturates (at most 255 x 128)
+// and every lane's total lies inside 16 signed bits, where wrapping
+// additions land on it exactly whatever their order.
+bool FitsByteLanes(std::span<const std::int16_t> weights);
 
 // 1 / weightTotal when a float multiply gives the integer division's result
 // for every total these weights can produce, else 0.

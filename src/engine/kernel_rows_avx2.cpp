@@ -60,6 +60,50 @@ VORN_AVX2_INLINE __m256i RunHalves(const std::uint8_t* pixels, int run, const st
   return totals;
 }
 
+// Byte multiply-adds of runs, where the axis has byte lanes: channel by
+// channel, taps paired into 16-bit lanes, the spare channel zero. Four taps
+// from `first`, as a 128-bit half:
+//   b0 b1 | b2 b3 | g0 g1 | g2 g3 | r0 r1 | r2 r3 | 0 0 | 0 0
+VORN_AVX2 inline __m128i FourRunBytes(const std::uint8_t* first) {
+  const __m128i order = _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)), order);
+}
+
+// Eight taps from `first`: taps 0 to 3 in the low half, 4 to 7 in the high
+// half. One load from 4 bytes before the run puts the high half's taps at
+// its start, so each half takes its own taps with one in-lane shuffle.
+constexpr int kEightRunBytesBack = 4;
+
+VORN_AVX2 inline __m256i EightRunBytes(const std::uint8_t* first) {
+  const __m256i order = _mm256_setr_epi8(4, 7, 10, 13, 5, 8, 11, 14, 6, 9, 12, 15, -1, -1, -1, -1,  //
+                                         0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first - kEightRunBytesBack));
+  return _mm256_shuffle_epi8(bytes, order);
+}
+
+// The first run ByteRunHalves may read: its first load starts 4 bytes
+// before the run, which must still be inside the row.
+constexpr int kFirstByteRun = (kEightRunBytesBack + 2) / 3;
+
+// The 16-bit lanes add up without widening (FitsByteLanes keeps every
+// lane's total inside 16 signed bits) and widen once per pixel: taps t % 8
+// in 0..3 end in the low half, 4..7 in the high half, as RunHalves' totals.
+VORN_AVX2_INLINE __m256i ByteRunHalves(const std::uint8_t* pixels, int run, const std::uint32_t* lanes, int taps) {
+  const std::uint8_t* first = pixels + 3 * run;
+  __m256i sums = _mm256_setzero_si256();
+  int t = 0;
+  for (; t + 8 <= taps; t += 8) {
+    const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + t));
+    sums = _mm256_add_epi16(sums, _mm256_maddubs_epi16(EightRunBytes(first + 3 * t), weights));
+  }
+  if (t < taps) {
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + t));
+    const __m128i four = _mm_maddubs_epi16(FourRunBytes(first + 3 * t), weights);
+    sums = _mm256_add_epi16(sums, _mm256_zextsi128_si256(four));
+  }
+  return _mm256_madd_epi16(sums, _mm256_set1_epi16(1));
+}
+
 VORN_AVX2_INLINE __m256i GatherHalves(const std::uint8_t* pixels, const std::int32_t* index, const std::uint32_t* lanes,
                                       int taps) {
   __m256i totals = _mm256_setzero_si256();
@@ -81,6 +125,7 @@ struct AxisTables {
         index(axis.index.data()),
         lanes(axis.laneWeights.data()),
         reciprocal(axis.reciprocal.data()),
+        byteLanes(axis.byteLanes.empty() ? nullptr : axis.byteLanes.data()),
         taps(static_cast<size_t>(axis.taps)) {
     // Reciprocals of totals up to 2^16 differ wherever the totals do: four
     // equal to the first list's stand for four totals equal to its own.
@@ -94,6 +139,7 @@ struct AxisTables {
   const std::int32_t* index;
   const std::uint32_t* lanes;
   const float* reciprocal;
+  const std::uint32_t* byteLanes;  // null where the axis has none
   size_t taps;
   // The first list's reciprocal where its total is a power of two 2^k, and
   // k; else no reciprocal matches.
@@ -102,21 +148,26 @@ struct AxisTables {
 };
 
 // `taps` is axis.taps; the row loops pass it as a constant where they can,
-// so that the tap loops unroll.
+// so that the tap loops unroll. kByteLanes: the axis has byte lanes.
+template <bool kByteLanes>
 VORN_AVX2_INLINE __m256i PixelHalves(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
   const size_t base = static_cast<size_t>(i) * static_cast<size_t>(taps);
-  const std::uint32_t* lanes = axis.lanes + 2 * base;
   const int run = axis.run[i];
+  if (kByteLanes && run >= kFirstByteRun) return ByteRunHalves(pixels, run, axis.byteLanes + base, taps);
+  const std::uint32_t* lanes = axis.lanes + 2 * base;
   return run >= 0 ? RunHalves(pixels, run, lanes, taps) : GatherHalves(pixels, axis.index + base, lanes, taps);
 }
 
+template <bool kByteLanes = false>
 VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
-  return Fold(PixelHalves(pixels, axis, i, taps));
+  return Fold(PixelHalves<kByteLanes>(pixels, axis, i, taps));
 }
 
 // Pixels i and i + 1 folded together: i in the low half, i + 1 in the high.
+template <bool kByteLanes>
 VORN_AVX2_INLINE __m256i PairTotals(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
-  const __m256i a = PixelHalves(pixels, axis, i, taps), b = PixelHalves(pixels, axis, i + 1, taps);
+  const __m256i a = PixelHalves<kByteLanes>(pixels, axis, i, taps);
+  const __m256i b = PixelHalves<kByteLanes>(pixels, axis, i + 1, taps);
   return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
 }
 
@@ -186,7 +237,7 @@ VORN_AVX2 void Horizontal3TwoTaps(const std::uint8_t* pixels, std::uint8_t* out,
 }
 
 // kTaps is axis.taps, or 0 for any number of taps.
-template <int kTaps>
+template <int kTaps, bool kByteLanes>
 VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
   const int taps = kTaps > 0 ? kTaps : axis.taps;
   const AxisTables tables(axis);
@@ -194,9 +245,19 @@ VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, co
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     x86::PrefetchAhead(pixels + 3 * tables.index[static_cast<size_t>(i) * taps]);
-    StoreFourPixels(PairTotals(pixels, tables, i, taps), PairTotals(pixels, tables, i + 2, taps), i, tables, axis, out);
+    StoreFourPixels(PairTotals<kByteLanes>(pixels, tables, i, taps),
+                    PairTotals<kByteLanes>(pixels, tables, i + 2, taps), i, tables, axis, out);
   }
-  for (; i < count; ++i) StorePixel(PixelTotals(pixels, tables, i, taps), i, axis, out);
+  for (; i < count; ++i) StorePixel(PixelTotals<kByteLanes>(pixels, tables, i, taps), i, axis, out);
+}
+
+template <int kTaps>
+VORN_AVX2 void Horizontal3Taps(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  if (axis.byteLanes.empty()) {
+    Horizontal3Taps<kTaps, false>(pixels, out, axis);
+  } else {
+    Horizontal3Taps<kTaps, true>(pixels, out, axis);
+  }
 }
 
 VORN_AVX2 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {

@@ -310,6 +310,65 @@ TEST(FloatQuotient, MatchesIntegerDivisionForEveryUsableWeightTotal) {
   EXPECT_EQ(ExactReciprocal(256, kMaxFloatWeightMass + 1), 0.0f);
 }
 
+// Byte multiply-adds hold a list's totals in 16-bit lanes, taps t % 8 in
+// {0, 1}, {2, 3}, {4, 5} and {6, 7} sharing one. Lists right at the lanes'
+// limits must fit and give the wide loops' bytes on pixels that drive each
+// lane to its extremes; one step past any limit must not fit.
+TEST(KernelRows, ByteLanesAtTheirLimitsGiveTheWideTotals) {
+  using Weights = std::vector<std::int16_t>;
+  // Lane 0 (taps 0, 1, 8, 9): +128 and -64; lane 1 (2, 3, 10, 11): +64 and
+  // -128; lanes 2 and 3: +128, one of them from a weight of 127.
+  const Weights atLimits{64, 64, -64, -64, 127, 1, 100, 28, -64, 0, 64, 0};
+  struct Case {
+    Weights weights;
+    bool fits;
+  } const cases[] = {
+      {atLimits, true},
+      {{64, 64, -64, -64, 127, 1, 100, 29, -64, 0, 64, 0}, false},   // lane 3 at +129
+      {{64, 64, -64, -65, 127, 1, 100, 28, -64, 0, 64, 0}, false},   // lane 1 at -129
+      {{64, 64, -64, -64, 127, 1, 100, 28, -64, -64, 64, 0}, true},  // lane 0 at -128
+      {{64, 65, -64, -64, 127, 1, 100, 28, -64, 0, 64, 0}, false},   // lane 0 at +129
+      {{100, 0, 0, 0, 0, 0, 0, 0, 0, 29, 0, 0}, false},              // the same, eight taps apart
+      {{0, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0}, false},               // not a signed byte
+      {{-128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FitsByteLanes(c.weights), c.fits) << ::testing::PrintToString(c.weights);
+
+  // Lists over separate runs of the row (the first two too close to its
+  // start for the byte loads), each channel of each run set to drive its
+  // lanes as high, as low, or anywhere.
+  constexpr int kLists = 9, kStep = 13;
+  const int taps = static_cast<int>(atLimits.size()), sourceWidth = kLists * kStep + taps;
+  ContributorLists lists;
+  for (int i = 0; i < kLists; ++i) {
+    lists.first.push_back(static_cast<int>(lists.pairs.size()));
+    const int start = i == 1 ? 1 : i * kStep;
+    for (int t = 0; t < taps; ++t) lists.pairs.push_back({start + t, atLimits[static_cast<size_t>(t)]});
+  }
+  lists.first.push_back(static_cast<int>(lists.pairs.size()));
+  const KernelAxis axis = PrepareKernelAxis(lists, sourceWidth);
+  ASSERT_FALSE(axis.byteLanes.empty());
+
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> row(3 * static_cast<size_t>(sourceWidth) + static_cast<size_t>(axis.RowSlack()));
+  for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
+  for (int i = 0; i < kLists; ++i) {
+    for (int t = 0; t < taps; ++t) {
+      const int w = atLimits[static_cast<size_t>(t)];
+      std::uint8_t* pixel = row.data() + 3 * (axis.run[static_cast<size_t>(i)] + t);
+      pixel[(i + 0) % 3] = w > 0 ? 255 : 0;  // the highest total
+      pixel[(i + 1) % 3] = w > 0 ? 0 : 255;  // the lowest
+    }
+  }
+  std::vector<std::uint8_t> expected(3 * kLists);
+  ScalarKernelRows().horizontal3(row.data(), expected.data(), axis);
+  for (const SimdLevel level : Levels()) {
+    std::vector<std::uint8_t> out(3 * kLists);
+    KernelRowsFor(level).horizontal3(row.data(), out.data(), axis);
+    EXPECT_EQ(out, expected) << "level " << int(level);
+  }
+}
+
 // The copy shortcut is taken only where every list holds one pixel.
 TEST(KernelAxis, OnlyListsOfOnePixelEachCopy) {
   struct Case {
