@@ -163,12 +163,14 @@ VORN_AVX2_INLINE __m128i PixelTotals(const std::uint8_t* pixels, const AxisTable
   return Fold(PixelHalves<kByteLanes>(pixels, axis, i, taps));
 }
 
-// Pixels i and i + 1 folded together: i in the low half, i + 1 in the high.
+// Pixels i and i + 1: i in the low half, i + 1 in the high. Each folds on
+// its own, and one insert joins them: cheaper than two cross-lane permutes
+// where those are microcoded.
 template <bool kByteLanes>
 VORN_AVX2_INLINE __m256i PairTotals(const std::uint8_t* pixels, const AxisTables& axis, int i, int taps) {
-  const __m256i a = PixelHalves<kByteLanes>(pixels, axis, i, taps);
-  const __m256i b = PixelHalves<kByteLanes>(pixels, axis, i + 1, taps);
-  return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+  const __m128i a = PixelTotals<kByteLanes>(pixels, axis, i, taps);
+  const __m128i b = PixelTotals<kByteLanes>(pixels, axis, i + 1, taps);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
 // Resolves destination pixels [i, i + 4) (totals of pixels i and i + 1,

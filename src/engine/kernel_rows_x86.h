@@ -84,9 +84,11 @@ VORN_SSE41 inline void StoreTwelveBytes(__m128i bytes, std::uint8_t* out) {
 VORN_AVX2 inline void StoreFourPixelValues(__m256i first, __m256i second, std::uint8_t* out) {
   const __m256i words = _mm256_packs_epi32(first, second);  // halves: pixels 0, 2 | 1, 3
   const __m256i bytes = _mm256_packus_epi16(words, words);
-  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
-  const __m128i packed = _mm_shuffle_epi8(_mm256_castsi256_si128(ordered),
-                                          _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  // In-lane work only: the cross-lane permutes are microcoded on some
+  // processors.
+  const __m128i ordered = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+  const __m128i packed =
+      _mm_shuffle_epi8(ordered, _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
   StoreTwelveBytes(packed, out);
 }
 
