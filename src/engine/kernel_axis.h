@@ -105,8 +105,9 @@ RowEndSplit SplitAtRowEnd(const KernelAxis& axis, int sourceLength);
 // t % 8 in {0, 1}, {2, 3}, {4, 5} and {6, 7}. Every weight must be a signed
 // byte, and each lane's positive weights may total at most 128 and its
 // negative ones at least -128: then no pair saturates (at most 255 x 128)
-// and every lane's total lies inside 16 signed bits, where wrapping
-// additions land on it exactly whatever their order.
+// and every partial total of a lane, added in any order, stays within
+// 255 x 128 of zero, inside 16 signed bits. The rows down use the same
+// lanes, pair k of a list of rows adding into sum k % 4.
 bool FitsByteLanes(std::span<const std::int16_t> weights);
 
 // 1 / weightTotal when a float multiply gives the integer division's result

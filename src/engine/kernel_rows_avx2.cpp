@@ -379,14 +379,36 @@ VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::in
   });
 }
 
-// Rows in pairs, 32-bit totals resolved through the float reciprocal.
+// Four sets of 32-bit totals (bytes 0-3, 4-7, 8-11 and 12-15 of each
+// 128-bit half) resolved and packed back into the bytes' order: a
+// power-of-two total (as the weight scale) divides as a shift, any other
+// through the float reciprocal.
+struct RowTotals {
+  VORN_AVX2 explicit RowTotals(int weightTotal, float reciprocal)
+      : shift(PowerOfTwoTotalBits(weightTotal)),
+        bits(_mm_cvtsi32_si128(shift.value_or(0))),
+        reciprocal(_mm256_set1_ps(reciprocal)) {}
+  VORN_AVX2_INLINE __m256i Resolve(__m256i t0, __m256i t1, __m256i t2, __m256i t3) const {
+    __m256i low, high;
+    if (shift) {
+      low = _mm256_packs_epi32(ShiftedQuotients(t0, bits), ShiftedQuotients(t1, bits));
+      high = _mm256_packs_epi32(ShiftedQuotients(t2, bits), ShiftedQuotients(t3, bits));
+    } else {
+      low = _mm256_packs_epi32(Quotients(t0, reciprocal), Quotients(t1, reciprocal));
+      high = _mm256_packs_epi32(Quotients(t2, reciprocal), Quotients(t3, reciprocal));
+    }
+    return _mm256_packus_epi16(low, high);
+  }
+  std::optional<int> shift;
+  __m128i bits;
+  __m256 reciprocal;
+};
+
+// Rows in pairs, 32-bit totals.
 VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
                             float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
-  // A power-of-two total (as the weight scale) divides as a shift.
-  const std::optional<int> shift = PowerOfTwoTotalBits(weightTotal);
-  const __m128i bits = _mm_cvtsi32_si128(shift.value_or(0));
+  const RowTotals totals(weightTotal, reciprocal);
   const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
-  const __m256 r = _mm256_set1_ps(reciprocal);
   const __m256i zero = _mm256_setzero_si256();
   return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
     __m256i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
@@ -401,15 +423,79 @@ VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t*
       t2 = _mm256_add_epi32(t2, _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), w));
       t3 = _mm256_add_epi32(t3, _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), w));
     }
-    __m256i low, high;
-    if (shift) {
-      low = _mm256_packs_epi32(ShiftedQuotients(t0, bits), ShiftedQuotients(t1, bits));
-      high = _mm256_packs_epi32(ShiftedQuotients(t2, bits), ShiftedQuotients(t3, bits));
-    } else {
-      low = _mm256_packs_epi32(Quotients(t0, r), Quotients(t1, r));
-      high = _mm256_packs_epi32(Quotients(t2, r), Quotients(t3, r));
+    return totals.Resolve(t0, t1, t2, t3);
+  });
+}
+
+// Rows in pairs by byte multiply-adds, where the weights fit byte lanes
+// (FitsByteLanes: pair k adds into sum k % 4, each sum's weights at most
+// +128 and -128 in all): the four 16-bit sums of each byte stay inside 16
+// signed bits, and widen to 32 bits once per 32 bytes. Half the multiplies of VerticalPairs.
+constexpr int kBytePairSums = 4;
+
+struct BytePair {
+  const std::uint8_t* first;
+  const std::uint8_t* second;
+  std::int16_t factors;  // the first row's weight in the low byte
+};
+
+std::vector<BytePair> PairRowsAsBytes(const std::uint8_t* const* rows, const std::int16_t* weights, int taps) {
+  std::vector<BytePair> pairs;
+  for (const RowPair& p : PairRows(rows, weights, taps)) {
+    pairs.push_back({p.first, p.second, static_cast<std::int16_t>((p.weights >> 8 & 0xFF00) | (p.weights & 0xFF))});
+  }
+  return pairs;
+}
+
+struct BytePairSums {
+  __m256i low[kBytePairSums], high[kBytePairSums];  // bytes 0-7, 8-15 of each half
+
+  template <int k>
+  VORN_AVX2_INLINE void Add(const BytePair& p, int x) {
+    const __m256i factors = _mm256_set1_epi16(p.factors);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.first + x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.second + x));
+    low[k] = _mm256_add_epi16(low[k], _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), factors));
+    high[k] = _mm256_add_epi16(high[k], _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), factors));
+  }
+
+  // Bytes 0-3 (first) or 4-7 of the words in `sums`, all four sums added
+  // in 32 bits.
+  template <bool kFirst>
+  VORN_AVX2_INLINE static __m256i Widen(const __m256i* sums) {
+    const __m256i ones = _mm256_set1_epi16(1);
+    return _mm256_add_epi32(_mm256_madd_epi16(Interleave<kFirst>(sums[0], sums[1]), ones),
+                            _mm256_madd_epi16(Interleave<kFirst>(sums[2], sums[3]), ones));
+  }
+
+  template <bool kFirst>
+  VORN_AVX2_INLINE static __m256i Interleave(__m256i a, __m256i b) {
+    return kFirst ? _mm256_unpacklo_epi16(a, b) : _mm256_unpackhi_epi16(a, b);
+  }
+};
+
+VORN_AVX2 int VerticalBytePairs(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
+                                float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
+  const RowTotals totals(weightTotal, reciprocal);
+  const std::vector<BytePair> pairs = PairRowsAsBytes(rows, weights, taps);
+  const BytePair* const pair = pairs.data();
+  const int count = static_cast<int>(pairs.size());
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+    BytePairSums sums;
+    for (int k = 0; k < kBytePairSums; ++k) sums.low[k] = sums.high[k] = _mm256_setzero_si256();
+    // Sum k by a constant index, so that the sums stay in registers.
+    int p = 0;
+    for (; p + kBytePairSums <= count; p += kBytePairSums) {
+      sums.Add<0>(pair[p], x);
+      sums.Add<1>(pair[p + 1], x);
+      sums.Add<2>(pair[p + 2], x);
+      sums.Add<3>(pair[p + 3], x);
     }
-    return _mm256_packus_epi16(low, high);
+    if (p < count) sums.Add<0>(pair[p], x);
+    if (p + 1 < count) sums.Add<1>(pair[p + 1], x);
+    if (p + 2 < count) sums.Add<2>(pair[p + 2], x);
+    return totals.Resolve(BytePairSums::Widen<true>(sums.low), BytePairSums::Widen<false>(sums.low),
+                          BytePairSums::Widen<true>(sums.high), BytePairSums::Widen<false>(sums.high));
   });
 }
 
@@ -418,7 +504,9 @@ VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t*
 VORN_AVX2 void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
                         float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
   int x = 0;
-  if (FitsSixteenBits(weights, taps, weightTotal)) {
+  if (taps > 2 && reciprocal != 0.0f && FitsByteLanes(std::span(weights, static_cast<size_t>(taps)))) {
+    x = VerticalBytePairs(rows, weights, taps, weightTotal, reciprocal, out, bytes, write);
+  } else if (FitsSixteenBits(weights, taps, weightTotal)) {
     x = VerticalSixteenBits(rows, weights, taps, out, bytes, write);
   } else if (reciprocal != 0.0f) {
     x = VerticalPairs(rows, weights, taps, weightTotal, reciprocal, out, bytes, write);

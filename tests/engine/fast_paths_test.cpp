@@ -367,6 +367,40 @@ TEST(KernelRows, ByteLanesAtTheirLimitsGiveTheWideTotals) {
     KernelRowsFor(level).horizontal3(row.data(), out.data(), axis);
     EXPECT_EQ(out, expected) << "level " << int(level);
   }
+
+  // Down: the first n weights as one list of rows, with bytes that drive
+  // the sums high, low or anywhere; every count of rows left over after
+  // the sums' groups of four pairs.
+  constexpr int kBytes = 70;  // two 32-byte steps and a tail
+  std::vector<std::vector<std::uint8_t>> rowsDown(atLimits.size(), std::vector<std::uint8_t>(kBytes));
+  for (size_t t = 0; t < atLimits.size(); ++t) {
+    for (int x = 0; x < kBytes; ++x) {
+      const bool positive = atLimits[t] > 0;
+      rowsDown[t][static_cast<size_t>(x)] = x % 3 == 0   ? (positive ? 255 : 0)
+                                            : x % 3 == 1 ? (positive ? 0 : 255)
+                                                         : static_cast<std::uint8_t>(random());
+    }
+  }
+  std::vector<const std::uint8_t*> rowPointers;
+  for (const auto& r : rowsDown) rowPointers.push_back(r.data());
+  for (const int n : {3, 5, 6, 7, 9, 11, 12}) {
+    int total = 0, mass = 0;
+    for (int t = 0; t < n; ++t) {
+      total += atLimits[static_cast<size_t>(t)];
+      mass += std::abs(atLimits[static_cast<size_t>(t)]);
+    }
+    const float reciprocal = ExactReciprocal(total, mass);
+    ASSERT_NE(reciprocal, 0.0f) << n << " rows";
+    std::vector<std::uint8_t> wanted(kBytes);
+    ScalarKernelRows().vertical(rowPointers.data(), atLimits.data(), n, total, reciprocal, wanted.data(), kBytes,
+                                RowWrite::kCached);
+    for (const SimdLevel level : Levels()) {
+      std::vector<std::uint8_t> out(kBytes);
+      KernelRowsFor(level).vertical(rowPointers.data(), atLimits.data(), n, total, reciprocal, out.data(), kBytes,
+                                    RowWrite::kCached);
+      EXPECT_EQ(out, wanted) << n << " rows, level " << int(level);
+    }
+  }
 }
 
 // The copy shortcut is taken only where every list holds one pixel.
