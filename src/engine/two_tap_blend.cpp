@@ -37,12 +37,24 @@ std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
   return pixels;
 }
 
-// Sixteen destination bytes as 16-bit lanes.
+// Sixteen destination bytes as 16-bit lanes, from chunk g's doubled weights.
 __attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
-                                                          int g) {
+                                                          const std::uint16_t* doubledWeights, int g) {
   const ChunkBytes picked = PickChunk(windows, src, g);
-  const __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(windows.SecondWeight(g)));
-  return BlendLanes(picked.first, picked.second, _mm256_add_epi16(weight, weight));
+  const std::uint16_t* weights = doubledWeights + static_cast<size_t>(TwoTapWindows::kChunk) * static_cast<size_t>(g);
+  return BlendLanes(picked.first, picked.second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+}
+
+// Weights of at most 255 (a second weight of 256 would leave the first
+// 0): doubled, they stay positive 16-bit lanes.
+std::vector<std::uint16_t> DoubledSecondWeights(const TwoTapWindows& windows) {
+  const TwoTapWindows::View view(windows);
+  std::vector<std::uint16_t> doubled(static_cast<size_t>(TwoTapWindows::kChunk) * static_cast<size_t>(view.Chunks()));
+  for (size_t lane = 0; lane < doubled.size(); ++lane) {
+    const int g = static_cast<int>(lane / TwoTapWindows::kChunk);
+    doubled[lane] = static_cast<std::uint16_t>(2 * view.SecondWeight(g)[lane % TwoTapWindows::kChunk]);
+  }
+  return doubled;
 }
 
 }  // namespace
@@ -56,7 +68,8 @@ bool TwoTapBlend::Fits(const KernelAxis& axis) {
   return axis.count > 0;
 }
 
-TwoTapBlend::TwoTapBlend(const KernelAxis& axis, int sourceWidth) : windows_(PixelsOf(axis), sourceWidth) {}
+TwoTapBlend::TwoTapBlend(const KernelAxis& axis, int sourceWidth)
+    : windows_(PixelsOf(axis), sourceWidth), doubledWeight_(DoubledSecondWeights(windows_)) {}
 
 void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const {
   for (int b = first; b < end; ++b) {
@@ -66,9 +79,11 @@ void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int fir
 }
 
 __attribute__((target("avx2"))) void TwoTapBlend::Run(const std::uint8_t* src, std::uint8_t* out) const {
+  const std::uint16_t* doubledWeights = doubledWeight_.data();
   RunInChunkPairs(
       windows_, out,
-      [&](const TwoTapWindows::View& view, int g) __attribute__((target("avx2"))) { return BlendChunk(src, view, g); },
+      [&](const TwoTapWindows::View& view, int g)
+          __attribute__((target("avx2"))) { return BlendChunk(src, view, doubledWeights, g); },
       [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/kernel_axis.h"
 #include "engine/two_tap_windows.h"
@@ -31,6 +32,8 @@ class TwoTapBlend {
   void BlendBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const;
 
   TwoTapWindows windows_;
+  // Twice each chunk lane's second weight, as BlendLanes takes it.
+  std::vector<std::uint16_t> doubledWeight_;
 };
 
 }  // namespace vorn
