@@ -140,6 +140,7 @@ KernelAxis PrepareKernelAxis(const ContributorLists& lists, int sourceLength) {
     axis.length[static_cast<size_t>(i)] = laidOut;
     axis.singleTaps = axis.singleTaps && laidOut == 1;
     axis.longest = std::max(axis.longest, laidOut);
+    for (const Contributor& c : list) axis.sampleEnd = std::max(axis.sampleEnd, ClampIndex(c.index, sourceLength) + 1);
     axis.weightTotal[static_cast<size_t>(i)] = total;
     axis.reciprocal[static_cast<size_t>(i)] = ExactReciprocal(total, mass);
   }
@@ -179,6 +180,7 @@ KernelAxis SliceKernelAxis(const KernelAxis& axis, int first, int end, int shift
   for (std::int32_t& r : slice.run) r = r >= 0 ? r - shift : r;
   slice.singleTaps = axis.singleTaps;
   slice.longest = axis.longest;
+  slice.sampleEnd = axis.sampleEnd - shift;
   return slice;
 }
 

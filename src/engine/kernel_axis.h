@@ -47,6 +47,9 @@ struct KernelAxis {
   // Every list reads a single pixel: w x v / w is v, so the pass copies.
   bool singleTaps = false;
   int longest = 0;  // real taps of the longest list
+  // One past the highest source index a real tap reads: rows of samples
+  // are readable that far.
+  int sampleEnd = 0;
 
   // Bytes a source row must be readable past its last pixel (3-byte pixels)
   // for the vector loops: padded runs and 16-byte loads reach that far.

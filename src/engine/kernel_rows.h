@@ -26,7 +26,8 @@ struct KernelRowKernels {
   // axis.ReadEnd(i) for every destination index i; `out` receives
   // axis.count pixels.
   void (*horizontal3)(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis);
-  // One row across for single-channel samples.
+  // One row across for single-channel samples: `samples` is readable up
+  // to axis.sampleEnd; `out` receives axis.count samples.
   void (*horizontal1)(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis);
   // One row down: byte i of `out` combines byte i of rows[0..taps) with
   // weights[0..taps); `reciprocal` as in KernelAxis.
@@ -38,6 +39,8 @@ struct KernelRowKernels {
 // a time in plain integer arithmetic: the scalar loop, and the pixels the
 // vector loops leave to it.
 void ResolvePixels3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis, int first, int end);
+// The same for a row of single-channel samples.
+void ResolveSamples1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis, int first, int end);
 
 // The best level this processor runs, capped by SetSimdLevelCap.
 SimdLevel ActiveSimdLevel();

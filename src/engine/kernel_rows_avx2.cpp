@@ -517,7 +517,8 @@ VORN_AVX2 void Vertical(const std::uint8_t* const* rows, const std::int16_t* wei
 }  // namespace
 
 const KernelRowKernels& Avx2KernelRows() {
-  static const KernelRowKernels rows{Horizontal3, ScalarKernelRows().horizontal1, Vertical};
+  // One channel across: the SSE4.1 loop, whose 8-tap steps suit rows of samples.
+  static const KernelRowKernels rows{Horizontal3, Sse41KernelRows().horizontal1, Vertical};
   return rows;
 }
 

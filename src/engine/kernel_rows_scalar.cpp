@@ -21,14 +21,8 @@ void ResolvePixels3(const std::uint8_t* pixels, std::uint8_t* out, const KernelA
   }
 }
 
-namespace {
-
-void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
-  ResolvePixels3(pixels, out, axis, 0, axis.count);
-}
-
-void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis) {
-  for (int i = 0; i < axis.count; ++i) {
+void ResolveSamples1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis, int first, int end) {
+  for (int i = first; i < end; ++i) {
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
     int sum = 0;
     for (int t = 0; t < axis.length[static_cast<size_t>(i)]; ++t) {
@@ -36,6 +30,16 @@ void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxi
     }
     out[i] = ResolveChannel(sum, axis.weightTotal[static_cast<size_t>(i)]);
   }
+}
+
+namespace {
+
+void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis) {
+  ResolvePixels3(pixels, out, axis, 0, axis.count);
+}
+
+void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis) {
+  ResolveSamples1(samples, out, axis, 0, axis.count);
 }
 
 // Plain stores: the scalar loop has no streaming store to choose.

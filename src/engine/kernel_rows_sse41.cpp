@@ -2,6 +2,7 @@
 // function, and only called when the processor has it.
 #include <immintrin.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/kernel_rows.h"
@@ -51,6 +52,63 @@ VORN_SSE41 void Horizontal3(const std::uint8_t* pixels, std::uint8_t* out, const
   }
 }
 
+// One channel across, four destination samples at a time where all four
+// read runs inside the row (padding taps continue a run, so a run of
+// `taps` samples must end by axis.sampleEnd) and resolve through the
+// float reciprocal; any other sample one tap at a time, as the plain loop.
+VORN_SSE41 inline __m128i EightSampleTotals(const std::uint8_t* samples, const std::int16_t* weights) {
+  const __m128i values = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)));
+  return _mm_madd_epi16(values, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)));
+}
+
+VORN_SSE41 inline __m128i FourSampleTotals(const std::uint8_t* samples, const std::int16_t* weights) {
+  std::int32_t four;
+  std::memcpy(&four, samples, sizeof four);
+  const __m128i values = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(four));
+  return _mm_madd_epi16(values, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights)));
+}
+
+// Partial totals of one run, to be added across the four lanes.
+VORN_SSE41 inline __m128i RunSampleTotals(const std::uint8_t* samples, const std::int16_t* weights, int taps) {
+  __m128i totals = _mm_setzero_si128();
+  int t = 0;
+  for (; t + 8 <= taps; t += 8) totals = _mm_add_epi32(totals, EightSampleTotals(samples + t, weights + t));
+  if (t < taps) totals = _mm_add_epi32(totals, FourSampleTotals(samples + t, weights + t));
+  return totals;
+}
+
+VORN_SSE41 inline bool FourRunsInside(const KernelAxis& axis, int i) {
+  for (int k = i; k < i + 4; ++k) {
+    const int run = axis.run[static_cast<size_t>(k)];
+    if (run < 0 || run + axis.taps > axis.sampleEnd || axis.reciprocal[static_cast<size_t>(k)] == 0.0f) return false;
+  }
+  return true;
+}
+
+VORN_SSE41 void Horizontal1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis) {
+  const int taps = axis.taps;
+  const std::int16_t* weights = axis.weight.data();
+  int i = 0;
+  for (; i + 4 <= axis.count; i += 4) {
+    if (!FourRunsInside(axis, i)) {
+      ResolveSamples1(samples, out, axis, i, i + 4);
+      continue;
+    }
+    __m128i partial[4];
+    for (int k = 0; k < 4; ++k) {
+      const size_t list = static_cast<size_t>(i + k);
+      partial[k] = RunSampleTotals(samples + axis.run[list], weights + list * static_cast<size_t>(taps), taps);
+    }
+    const __m128i totals =
+        _mm_hadd_epi32(_mm_hadd_epi32(partial[0], partial[1]), _mm_hadd_epi32(partial[2], partial[3]));
+    const __m128i q = Quotients(totals, _mm_loadu_ps(axis.reciprocal.data() + i));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
+    const std::int32_t packed = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out + i, &packed, sizeof packed);
+  }
+  ResolveSamples1(samples, out, axis, i, axis.count);
+}
+
 VORN_SSE41 void Vertical(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, int weightTotal,
                          float reciprocal, std::uint8_t* out, int bytes, RowWrite write) {
   int x = 0;
@@ -83,7 +141,7 @@ VORN_SSE41 void Vertical(const std::uint8_t* const* rows, const std::int16_t* we
 }  // namespace
 
 const KernelRowKernels& Sse41KernelRows() {
-  static const KernelRowKernels rows{Horizontal3, ScalarKernelRows().horizontal1, Vertical};
+  static const KernelRowKernels rows{Horizontal3, Horizontal1, Vertical};
   return rows;
 }
 
