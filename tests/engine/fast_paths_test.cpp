@@ -403,6 +403,31 @@ TEST(KernelRows, ByteLanesAtTheirLimitsGiveTheWideTotals) {
   }
 }
 
+// Rows of single samples are read only up to the last sample a list
+// reads, although padding continues runs past it: each row here ends
+// exactly there (a sanitizer build sees any read beyond), and every level
+// must give the plain loop's samples.
+TEST(KernelRows, OneChannelRowsAreReadOnlyUpToTheirLastSample) {
+  struct Case {
+    int source, dest;
+    TResampleFilter filter;
+  } const cases[] = {{37, 11, rfLanczos3}, {91, 23, rfMitchell},  {40, 9, rfBSpline},
+                     {13, 50, rfLanczos3}, {301, 37, rfTriangle}, {6, 5, rfBell}};
+  std::mt19937 random(9);
+  for (const Case& c : cases) {
+    const KernelAxis axis = PrepareKernelAxis(BuildContributors(c.source, c.dest, KernelFilterFor(c.filter)), c.source);
+    std::vector<std::uint8_t> samples(static_cast<size_t>(axis.sampleEnd));
+    for (std::uint8_t& s : samples) s = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> expected(static_cast<size_t>(c.dest));
+    ScalarKernelRows().horizontal1(samples.data(), expected.data(), axis);
+    for (const SimdLevel level : Levels()) {
+      std::vector<std::uint8_t> out(static_cast<size_t>(c.dest));
+      KernelRowsFor(level).horizontal1(samples.data(), out.data(), axis);
+      EXPECT_EQ(out, expected) << c.source << " -> " << c.dest << ", level " << int(level);
+    }
+  }
+}
+
 // The copy shortcut is taken only where every list holds one pixel.
 TEST(KernelAxis, OnlyListsOfOnePixelEachCopy) {
   struct Case {
