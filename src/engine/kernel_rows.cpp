@@ -1,5 +1,7 @@
 #include "engine/kernel_rows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -23,6 +25,8 @@ SimdLevel ActiveSimdLevel() {
 }
 
 void SetSimdLevelCap(SimdLevel cap) { levelCap.store(static_cast<int>(cap)); }
+
+void FenceStreamedRows() { _mm_sfence(); }
 
 const KernelRowKernels& KernelRowsFor(SimdLevel level) {
   switch (level) {

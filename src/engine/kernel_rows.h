@@ -17,9 +17,14 @@ enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
 // read again, if at all, only once the whole picture is done. Streamed
 // rows go past the caches, so that a large picture does not push the rows
 // being worked on out of them, and no line is read in only to be
-// overwritten; the loop then fences its stores before it returns, so
-// that other threads see the row once this one reports it done.
+// overwritten. Streamed stores are not ordered with other stores: a
+// thread that wrote streamed rows calls FenceStreamedRows before another
+// thread may read them (RunRowBands does, once per thread and pass).
 enum class RowWrite { kCached, kStreamed };
+
+// Makes this thread's streamed rows visible to other threads before
+// anything it stores after the call.
+void FenceStreamedRows();
 
 struct KernelRowKernels {
   // One row across: `pixels` holds 3-byte pixels and is readable up to

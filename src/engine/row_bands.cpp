@@ -10,6 +10,7 @@
 
 #include "engine/engine_threads.h"
 #include "engine/helper_threads.h"
+#include "engine/kernel_rows.h"
 
 namespace vorn {
 namespace {
@@ -147,6 +148,7 @@ class Helpers {
       jobs_.push_back(std::make_unique<HelperJob>([this, t] {
         while (queue_.WorkOnePiece(t)) {
         }
+        FenceStreamedRows();  // before the job reports done
       }));
     }
   }
@@ -180,6 +182,7 @@ void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinis
     while (queue.WorkOnePiece(0)) finished(queue.Finished());
     helpers.Finish();
   }
+  FenceStreamedRows();  // the calling thread's rows, before its caller hands them on
   queue.RethrowFailure();
   finished(rows);
 }

@@ -28,7 +28,8 @@ int ThreadsForRows(int rows, long long bytesPerRow);
 // thread's pieces follow on from each other except where it helps, so work
 // that starts a piece by forming rows the piece above also formed pays
 // that only there: fewer, larger bands suit it. A thread's pieces are not
-// always in increasing order.
+// always in increasing order. Each thread fences its streamed rows
+// (FenceStreamedRows) once its share is done.
 void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread = 16);
 
 }  // namespace vorn

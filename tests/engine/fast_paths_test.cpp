@@ -428,6 +428,58 @@ TEST(KernelRows, OneChannelRowsAreReadOnlyUpToTheirLastSample) {
   }
 }
 
+// A destination row streamed past the caches holds the bytes a cached
+// row gets, at any alignment and length: rows whose start is 4-aligned go
+// out whole in streamed vectors and 4-byte pieces, others start with a
+// cached vector; neither writes outside the row.
+TEST(KernelRows, StreamedRowsHoldTheCachedBytesAtEveryAlignment) {
+  struct Weights {
+    std::vector<std::int16_t> weights;
+    int total;
+  } const lists[] = {
+      {{100, 156}, 256},      // two rows, even weights
+      {{77, 179}, 256},       // two rows, split weights
+      {{1, 255}, 256},        // two rows in 16 bits
+      {{60, 100, 96}, 256},   // 16-bit sums, shifted
+      {{50, -20, 270}, 300},  // 32-bit totals, the reciprocal
+  };
+  constexpr int kLongest = 140, kSlack = 40;
+  constexpr std::uint8_t kUntouched = 0xA5;
+  std::mt19937 random(11);
+  std::vector<std::vector<std::uint8_t>> rows(3, std::vector<std::uint8_t>(kLongest));
+  for (auto& row : rows) {
+    for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
+  }
+  const std::uint8_t* const rowPointers[] = {rows[0].data(), rows[1].data(), rows[2].data()};
+  alignas(64) std::uint8_t buffer[kLongest + 2 * kSlack];
+  for (const SimdLevel level : Levels()) {
+    for (const Weights& list : lists) {
+      const int taps = static_cast<int>(list.weights.size());
+      int mass = 0;
+      for (const std::int16_t w : list.weights) mass += std::abs(w);
+      const float reciprocal = ExactReciprocal(list.total, mass);
+      for (const int bytes : {63, 64, 67, 70, 96, 101, 133, kLongest}) {
+        std::vector<std::uint8_t> cached(static_cast<size_t>(bytes));
+        KernelRowsFor(level).vertical(rowPointers, list.weights.data(), taps, list.total, reciprocal, cached.data(),
+                                      bytes, RowWrite::kCached);
+        for (int offset = 0; offset < kSlack; ++offset) {
+          std::fill(std::begin(buffer), std::end(buffer), kUntouched);
+          std::uint8_t* const out = buffer + offset;
+          KernelRowsFor(level).vertical(rowPointers, list.weights.data(), taps, list.total, reciprocal, out, bytes,
+                                        RowWrite::kStreamed);
+          FenceStreamedRows();
+          const std::string where = "level " + std::to_string(int(level)) + ", " + std::to_string(taps) + " rows, " +
+                                    std::to_string(bytes) + " bytes at " + std::to_string(offset);
+          ASSERT_TRUE(std::equal(cached.begin(), cached.end(), out)) << where;
+          ASSERT_TRUE(std::all_of(buffer, out, [](std::uint8_t b) { return b == kUntouched; })) << where;
+          ASSERT_TRUE(std::all_of(out + bytes, std::end(buffer), [](std::uint8_t b) { return b == kUntouched; }))
+              << where;
+        }
+      }
+    }
+  }
+}
+
 // The copy shortcut is taken only where every list holds one pixel.
 TEST(KernelAxis, OnlyListsOfOnePixelEachCopy) {
   struct Case {
