@@ -161,6 +161,17 @@ class Helpers {
   std::vector<std::unique_ptr<HelperJob>> jobs_;
 };
 
+// One thread works row by row, which keeps progress as fine as the plain
+// loops', without the band queue: its shared counters cost a locked
+// instruction per piece, and each waits for the streamed stores before it.
+void RunRowsAlone(int rows, const RowBandWork& work, const RowsFinished& finished) {
+  for (int y = 0; y < rows; ++y) {
+    work(y, y + 1);
+    finished(y + 1);
+  }
+  FenceStreamedRows();
+}
+
 }  // namespace
 
 int ThreadsForRows(int rows, long long bytesPerRow) {
@@ -172,9 +183,12 @@ int ThreadsForRows(int rows, long long bytesPerRow) {
 void RunRowBands(int rows, int threads, const RowBandWork& work, const RowsFinished& finished, int bandsPerThread) {
   if (rows <= 0) return;
   threads = std::clamp(threads, 1, rows);
-  // Several bands per thread even out rows of unequal cost; one row per piece
-  // on a single thread keeps progress as fine as the plain loops'.
-  const int bandRows = threads == 1 ? 1 : std::max(1, rows / (threads * std::max(bandsPerThread, 1)));
+  if (threads == 1) {
+    RunRowsAlone(rows, work, finished);
+    return;
+  }
+  // Several bands per thread even out rows of unequal cost.
+  const int bandRows = std::max(1, rows / (threads * std::max(bandsPerThread, 1)));
   BandQueue queue(rows, bandRows, threads, work);
   {
     Helpers helpers(queue);
