@@ -52,10 +52,13 @@ ColourAcross::ColourAcross(const KernelAxis& axis, int sourceWidth) : axis_(axis
   } else if (wide && RunAverages::Fits(axis, sourceWidth)) {
     averages_.emplace(axis, sourceWidth);
   } else {
-    split_ = SplitAtRowEnd(axis, sourceWidth);
-    headCount_ = split_.head.count;
-    head_ = InPieces(std::move(split_.head));
-    rowLoops_ = true;
+    if (wide) windows_ = FourTapWindows::For(axis, sourceWidth);
+    if (!windows_) {
+      split_ = SplitAtRowEnd(axis, sourceWidth);
+      headCount_ = split_.head.count;
+      head_ = InPieces(std::move(split_.head));
+      rowLoops_ = true;
+    }
   }
 }
 
@@ -77,6 +80,10 @@ void ColourAcross::Run(const std::uint8_t* src, std::uint8_t* scratch, std::uint
   }
   if (averages_) {
     averages_->Run(src, out);
+    return;
+  }
+  if (windows_) {
+    windows_->Run(src, out);
     return;
   }
   for (const Piece& piece : head_) kernels.horizontal3(src, out + 3 * static_cast<size_t>(piece.first), piece.axis);

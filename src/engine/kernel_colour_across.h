@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/four_tap_windows.h"
 #include "engine/kernel_axis.h"
 #include "engine/kernel_rows.h"
 #include "engine/pixel_gather.h"
@@ -38,9 +39,10 @@ class ColourAcross {
 
   const KernelAxis& axis_;
   int sourceWidth_;
-  std::optional<PixelGather> gather_;    // where every list reads one pixel
-  std::optional<TwoTapBlend> blend_;     // where every list blends two, with AVX2
-  std::optional<RunAverages> averages_;  // where lists average short runs, with AVX2
+  std::optional<PixelGather> gather_;      // where every list reads one pixel
+  std::optional<TwoTapBlend> blend_;       // where every list blends two, with AVX2
+  std::optional<RunAverages> averages_;    // where lists average short runs, with AVX2
+  std::optional<FourTapWindows> windows_;  // where lists of four taps enlarge, with AVX2
   // Otherwise the row loops, over the lists they may read in place and
   // over the last ones from a copy.
   bool rowLoops_ = false;

@@ -15,13 +15,9 @@ namespace {
 
 using x86::LoadPixel;
 using x86::PairRows;
+using x86::Quotients;
 using x86::RowPair;
 using x86::StorePixel;
-
-VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
-  const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(totals), reciprocal);
-  return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(kResolveBias)));
-}
 
 // Totals over weights that total a power of two, 2^k (the weight scale,
 // 256, for the kernel filters; the scaled weights of the area filters):

@@ -51,6 +51,12 @@ VORN_SSE41 inline __m128i Quotients(__m128i totals, __m128 reciprocal) {
   return _mm_cvttps_epi32(_mm_add_ps(scaled, _mm_set1_ps(kResolveBias)));
 }
 
+// The same for eight totals.
+VORN_AVX2 inline __m256i Quotients(__m256i totals, __m256 reciprocal) {
+  const __m256 scaled = _mm256_mul_ps(_mm256_cvtepi32_ps(totals), reciprocal);
+  return _mm256_cvttps_epi32(_mm256_add_ps(scaled, _mm256_set1_ps(kResolveBias)));
+}
+
 // Resolves the blue, green and red totals of destination pixel i.
 VORN_SSE41 inline void StorePixel(__m128i totals, int i, const KernelAxis& axis, std::uint8_t* out) {
   const float reciprocal = axis.reciprocal[static_cast<size_t>(i)];

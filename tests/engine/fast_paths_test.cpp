@@ -49,6 +49,8 @@ constexpr Resize kResizes[] = {
                          // out apart
     {1700, 4, 500, 2},   // averages of 4 and 5 pixels mixed within groups of four
     {2100, 6, 2400, 5},  // lists enough to be built in pieces on several threads
+    {300, 4, 440, 3},    // under 1.5: bell and B-spline in byte windows across,
+                         // Mitchell's windows too wide
 };
 
 constexpr TResampleFilter kKernelFilters[] = {rfTriangle, rfHermite,  rfBell,    rfBSpline,
