@@ -30,12 +30,12 @@ FourTapWindows::FourTapWindows(const KernelAxis& axis, int sourceWidth) : axis_(
   for (int g = 0; g < Chunks(); ++g) Plan(g, sourceWidth);
 }
 
-bool FourTapWindows::Plan(int g, int sourceWidth) {
+void FourTapWindows::Plan(int g, int sourceWidth) {
   const KernelAxis& axis = *axis_;
   int low = 3 * sourceWidth, high = -1;
   for (int b = kChunk * g; b < kChunk * (g + 1); ++b) {
     const auto pixel = static_cast<size_t>(b / 3);
-    if (axis.reciprocal[pixel] == 0.0f) return false;
+    if (axis.reciprocal[pixel] == 0.0f) return;
     for (size_t t = 0; t < kTaps; ++t) {
       if (axis.weight[kTaps * pixel + t] == 0) continue;  // padding and dropped taps read nothing
       const int at = 3 * axis.index[kTaps * pixel + t] + b % 3;
@@ -44,7 +44,7 @@ bool FourTapWindows::Plan(int g, int sourceWidth) {
     }
   }
   if (high < 0) low = high = 0;
-  if (high - low >= kWindowBytes || low + kWindowBytes > 3 * sourceWidth) return false;
+  if (high - low >= kWindowBytes || low + kWindowBytes > 3 * sourceWidth) return;
   const auto chunk = static_cast<size_t>(g);
   window_[chunk] = low;
   for (int lane = 0; lane < kChunk; ++lane) {
@@ -63,7 +63,6 @@ bool FourTapWindows::Plan(int g, int sourceWidth) {
     }
     reciprocal_[chunk * kChunk + static_cast<size_t>(lane)] = axis.reciprocal[pixel];
   }
-  return true;
 }
 
 std::optional<FourTapWindows> FourTapWindows::For(const KernelAxis& axis, int sourceWidth) {

@@ -33,8 +33,8 @@ class FourTapWindows {
  private:
   FourTapWindows(const KernelAxis& axis, int sourceWidth);
   int Chunks() const { return static_cast<int>(window_.size()); }
-  // Whether the chunk's bytes have a window, and it takes them.
-  bool Plan(int g, int sourceWidth);
+  // Chunk g's window and tables, where its bytes have one.
+  void Plan(int g, int sourceWidth);
   // Destination bytes [first, end) through the plain loop, whole pixels.
   void ResolveBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const;
 
