@@ -12,8 +12,12 @@ namespace {
 
 constexpr int kTaps = 4;
 constexpr int kWindowBytes = 16;
-constexpr size_t kOrderBytes = 2 * 32;  // per chunk: two shuffles
-constexpr size_t kChunkWeights = 2 * 16;
+// Per chunk and pair of taps: a 32-byte shuffle and 16 weights (a sample
+// and a weight per lane and tap).
+constexpr size_t kPairOrderBytes = 32;
+constexpr size_t kPairWeights = 16;
+constexpr size_t kOrderBytes = 2 * kPairOrderBytes;
+constexpr size_t kChunkWeights = 2 * kPairWeights;
 constexpr std::uint8_t kZero = 0x80;
 // Chunks without a window go through the plain loop: more than one in
 // this many, and the row loops are faster.
@@ -55,9 +59,9 @@ void FourTapWindows::Plan(int g, int sourceWidth) {
     for (size_t t = 0; t < kTaps; ++t) {
       const size_t pair = t / 2, cell = 2 * static_cast<size_t>(lane) + t % 2;
       const std::int16_t w = axis.weight[kTaps * pixel + t];
-      weights_[chunk * kChunkWeights + pair * 16 + cell] = w;
+      weights_[chunk * kChunkWeights + pair * kPairWeights + cell] = w;
       if (w != 0) {
-        order_[chunk * kOrderBytes + pair * 32 + 2 * cell] =
+        order_[chunk * kOrderBytes + pair * kPairOrderBytes + 2 * cell] =
             static_cast<std::uint8_t>(3 * axis.index[kTaps * pixel + t] + b % 3 - low);
       }
     }
@@ -90,8 +94,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i ChunkQuotients(con
   const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + window)));
   const auto pair = [&](size_t k) __attribute__((target("avx2"))) {
     const __m256i samples =
-        _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + 32 * k)));
-    return _mm256_madd_epi16(samples, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 16 * k)));
+        _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + kPairOrderBytes * k)));
+    return _mm256_madd_epi16(samples, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + kPairWeights * k)));
   };
   return x86::Quotients(_mm256_add_epi32(pair(0), pair(1)), _mm256_loadu_ps(reciprocals));
 }

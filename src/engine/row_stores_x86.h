@@ -95,7 +95,8 @@ __attribute__((target("sse4.1"), always_inline)) inline int StoreRowChunks16(std
   return end;
 }
 
-// The same in 32-byte chunks.
+// The same in 32-byte chunks. (Two copies: a template cannot take the
+// instruction set of its caller, and each needs its own.)
 template <typename Chunk>
 __attribute__((target("avx2"), always_inline)) inline int StoreRowChunks32(std::uint8_t* out, int bytes, RowWrite write,
                                                                            const Chunk& chunk) {
