@@ -303,57 +303,58 @@ VORN_AVX2 int VerticalTwoRowsSixteenBits(const std::uint8_t* const* rows, const 
   });
 }
 
-// Two rows whose weights w0 + w1 = 256 both lie in 2..254, by byte
-// multiply-adds of the rows interleaved: w0 splits into halves p0 + q0
-// (p0 the larger), w1 into p1 = 128 - p0 and q1 = 128 - q0, all of them
-// in 1..127 as the signed byte factors need. Each multiply-add, a x p0 +
-// b x p1 or a x q0 + b x q1, is at most 255 x 128 and never saturates;
-// their sum, a x w0 + b x w1, is at most 255 x 256 and fits 16 unsigned
-// bits. Half the multiplies of widening both rows to 16 bits, and a
-// quarter where the weights are even.
-bool FitsBytePairs(const std::int16_t* weights) { return weights[0] >= 2 && weights[0] <= 254; }
+// Two rows whose weights w0 + w1 = 256 both lie in 1..255, by byte
+// multiply-adds of the rows interleaved: one multiply per sixteen bytes,
+// half of what widening both rows to 16 bits takes.
+bool FitsBytePairs(const std::int16_t* weights) { return weights[0] >= 1 && weights[0] <= 255; }
 
 VORN_AVX2_INLINE __m256i ByteFactors(int first, int second) {
-  return _mm256_set1_epi16(static_cast<std::int16_t>((second << 8) | first));
+  return _mm256_set1_epi16(static_cast<std::int16_t>((second << 8) | (first & 0xFF)));
 }
 
-VORN_AVX2_INLINE __m256i BlendBytePairs(__m256i pairs, __m256i p, __m256i q) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(pairs, p), _mm256_maddubs_epi16(pairs, q)), 8);
+VORN_AVX2_INLINE __m256i LoadRowChunk(const std::uint8_t* row, int x) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
 }
 
-// Even weights need no second pair: (a x w0 + b x w1) >> 8 is
-// (a x w0 / 2 + b x w1 / 2) >> 7, the halves in 1..127 and totalling 128.
-struct HalvedPairs {
-  __m256i halves;
-  VORN_AVX2_INLINE __m256i operator()(__m256i pairs) const {
-    return _mm256_srli_epi16(_mm256_maddubs_epi16(pairs, halves), 7);
-  }
-};
-
-struct SplitPairs {
-  __m256i p, q;
-  VORN_AVX2_INLINE __m256i operator()(__m256i pairs) const { return BlendBytePairs(pairs, p, q); }
-};
-
-template <typename Blend>
-VORN_AVX2_INLINE int BlendTwoRows(const std::uint8_t* first, const std::uint8_t* second, const Blend& blend,
-                                  std::uint8_t* out, int bytes, RowWrite write) {
+// Even weights: (a x w0 + b x w1) >> 8 is (a x w0 / 2 + b x w1 / 2) >> 7,
+// the halves in 1..127 as the signed byte factors need, totalling 128,
+// so no multiply-add passes 255 x 128.
+VORN_AVX2 int BlendTwoRowsHalved(const std::uint8_t* first, const std::uint8_t* second, int w0, std::uint8_t* out,
+                                 int bytes, RowWrite write) {
+  const __m256i halves = ByteFactors(w0 / 2, 128 - w0 / 2);
+  const auto blend = [halves](__m256i pairs)
+                         VORN_AVX2_LAMBDA { return _mm256_srli_epi16(_mm256_maddubs_epi16(pairs, halves), 7); };
   return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
+    const __m256i a = LoadRowChunk(first, x), b = LoadRowChunk(second, x);
     return _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(a, b)), blend(_mm256_unpackhi_epi8(a, b)));
+  });
+}
+
+// Odd weights: one of them, s, is at most 127; the other row, `base`,
+// has 256 - s. a x w0 + b x w1 is then 256 x base + (other - base) x s,
+// and its shift by 8 is base + ((other - base) x s >> 8), the arithmetic
+// shift rounding down as the shift of the whole total does. One multiply-
+// add of the pair (base, other) by (-s, s) gives (other - base) x s,
+// within 255 x 127 either way; shifted, it lies in -128..127 and packs to
+// signed bytes without clamping. Added to base it gives the blended byte,
+// which lies in 0..255, so the byte addition's wrap-around is exact.
+VORN_AVX2 int BlendTwoRowsFromBase(const std::uint8_t* base, const std::uint8_t* other, int s, std::uint8_t* out,
+                                   int bytes, RowWrite write) {
+  const __m256i factors = ByteFactors(-s, s);
+  const auto delta = [factors](__m256i pairs)
+                         VORN_AVX2_LAMBDA { return _mm256_srai_epi16(_mm256_maddubs_epi16(pairs, factors), 8); };
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+    const __m256i a = LoadRowChunk(base, x), b = LoadRowChunk(other, x);
+    return _mm256_add_epi8(a, _mm256_packs_epi16(delta(_mm256_unpacklo_epi8(a, b)), delta(_mm256_unpackhi_epi8(a, b))));
   });
 }
 
 VORN_AVX2 int VerticalTwoRowsBytePairs(const std::uint8_t* const* rows, const std::int16_t* weights, std::uint8_t* out,
                                        int bytes, RowWrite write) {
-  const int w0 = weights[0];
-  if (w0 % 2 == 0) {
-    return BlendTwoRows(rows[0], rows[1], HalvedPairs{ByteFactors(w0 / 2, 128 - w0 / 2)}, out, bytes, write);
-  }
-  const int p0 = (w0 + 1) / 2, q0 = w0 / 2;
-  return BlendTwoRows(rows[0], rows[1], SplitPairs{ByteFactors(p0, 128 - p0), ByteFactors(q0, 128 - q0)}, out, bytes,
-                      write);
+  const int w0 = weights[0], w1 = weights[1];
+  if (w0 % 2 == 0) return BlendTwoRowsHalved(rows[0], rows[1], w0, out, bytes, write);
+  return w1 < 128 ? BlendTwoRowsFromBase(rows[0], rows[1], w1, out, bytes, write)
+                  : BlendTwoRowsFromBase(rows[1], rows[0], w0, out, bytes, write);
 }
 
 VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
