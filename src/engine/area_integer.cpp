@@ -13,6 +13,7 @@
 #include "engine/area_line_cache.h"
 #include "engine/helper_threads.h"
 #include "engine/kernel_rows.h"
+#include "engine/pair_sums_across.h"
 #include "engine/per_thread.h"
 
 namespace vorn {
@@ -60,7 +61,7 @@ std::optional<IntegerAxis> ToIntegers(const TapTable<double>& taps) {
 
 // Where every destination column reads at most two source columns, each
 // one's pixels and weights for the window loop across.
-std::optional<TwoTapWindows> PairsOf(const IntegerTaps& columns, int sourceWidth) {
+std::optional<PairSumsAcross> PairsOf(const IntegerTaps& columns, int sourceWidth) {
   std::vector<TwoTapPixel> pixels;
   pixels.reserve(columns.size());
   for (size_t d = 0; d < columns.size(); ++d) {
@@ -69,7 +70,7 @@ std::optional<TwoTapWindows> PairsOf(const IntegerTaps& columns, int sourceWidth
     const bool two = t.weights.size() == 2;
     pixels.push_back({t.first, t.first + (two ? 1 : 0), t.weights[0], two ? t.weights[1] : std::uint16_t{0}});
   }
-  return TwoTapWindows(std::move(pixels), sourceWidth);
+  return PairSumsAcross(TwoTapWindows(std::move(pixels), sourceWidth));
 }
 
 // The sum across: through windows where every column reads at most two
@@ -78,7 +79,7 @@ std::optional<TwoTapWindows> PairsOf(const IntegerTaps& columns, int sourceWidth
 struct IntegerAcross {
   int bits = 0;
   double largestTotal = 0;
-  std::optional<TwoTapWindows> pairs;
+  std::optional<PairSumsAcross> pairs;
   std::optional<IntegerColumns> table;
 };
 
@@ -135,7 +136,7 @@ class IntegerRows {
                  [this, &owner](int row, std::uint16_t* line) {
                    const std::uint8_t* source = owner.source_.Row(row);
                    if (owner.pairs_) {
-                     SumPairsAcross(*owner.pairs_, source, line);
+                     owner.pairs_->Run(source, line);
                      return;
                    }
                    const std::uint16_t one = 1;
@@ -152,7 +153,7 @@ class IntegerRows {
   bool acrossFirst_ = plan_.dh > plan_.sh;
   // Summing across, through windows where every column reads at most two
   // source columns, else through the column table.
-  std::optional<TwoTapWindows> pairs_;
+  std::optional<PairSumsAcross> pairs_;
   std::optional<IntegerColumns> columns_;
   IntegerTaps rows_;
   int shift_;

@@ -130,48 +130,6 @@ void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weight
 
 namespace {
 
-__attribute__((target("avx2"))) inline __m256i Weights(const std::uint16_t* lanes) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
-}
-
-// Sixteen destination bytes per window, from chunk g up to the first
-// without a window; returns where it stopped.
-__attribute__((target("avx2"))) int SumPairsInWindows(const TwoTapWindows& all, const std::uint8_t* row,
-                                                      std::uint16_t* line, int g) {
-  const TwoTapWindows::View windows(all);
-  for (; g < windows.Chunks() && windows.Window(g) >= 0; ++g) {
-    const ChunkBytes picked = PickChunk(windows, row, g);
-    const __m256i a = _mm256_mullo_epi16(picked.first, Weights(windows.FirstWeight(g)));
-    const __m256i b = _mm256_mullo_epi16(picked.second, Weights(windows.SecondWeight(g)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + TwoTapWindows::kChunk * g), _mm256_add_epi16(a, b));
-  }
-  return g;
-}
-
-void SumPairBytes(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line, int first, int end) {
-  for (int b = first; b < end; ++b) {
-    const TwoTapWindows::ByteTaps t = windows.TapsOf(b);
-    line[b] = static_cast<std::uint16_t>(t.firstWeight * row[t.first] + t.secondWeight * row[t.second]);
-  }
-}
-
-}  // namespace
-
-void SumPairsAcross(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line) {
-  constexpr int kChunk = TwoTapWindows::kChunk;
-  const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2;
-  int g = 0;
-  while (g < windows.Chunks()) {
-    if (vector) g = SumPairsInWindows(windows, row, line, g);
-    if (g == windows.Chunks()) break;
-    SumPairBytes(windows, row, line, kChunk * g, kChunk * (g + 1));
-    ++g;
-  }
-  SumPairBytes(windows, row, line, kChunk * windows.Chunks(), windows.Bytes());
-}
-
-namespace {
-
 // Sixteen values per step; returns the values done.
 __attribute__((target("avx2"))) size_t AddClampedCubicDownInVectors(const std::uint8_t* const* rows,
                                                                     const std::int16_t* weights, std::int16_t high,

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/area_exact_taps.h"
-#include "engine/two_tap_windows.h"
 
 namespace vorn {
 
@@ -25,10 +24,6 @@ void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, 
 // loop runs (see RowWrite).
 void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
                   std::uint8_t* out, size_t count);
-
-// line[b] = first weight x first source byte + second weight x second
-// source byte, for every destination byte b of `windows`.
-void SumPairsAcross(const TwoTapWindows& windows, const std::uint8_t* row, std::uint16_t* line);
 
 // acc (+)= height x clamp(weights x rows, 0, high) over count values, the
 // four rows above, at, below and after; `first` assigns. The weighted sums

@@ -260,6 +260,8 @@ constexpr Resize kAreaResizes[] = {
     {2, 2, 1, 1},
     {36, 20, 9, 5},
     {256, 128, 4, 2},
+    // Across by 128: weights of 128, past the byte multiply-adds.
+    {10, 4, 1280, 8},
     // Plans long enough that their two axes are set up side by side.
     {1100, 12, 2200, 24},
     {2400, 16, 600, 4},
@@ -440,8 +442,9 @@ TEST(KernelRows, StreamedRowsHoldTheCachedBytesAtEveryAlignment) {
     int total;
   } const lists[] = {
       {{100, 156}, 256},      // two rows, even weights
-      {{77, 179}, 256},       // two rows, split weights
-      {{1, 255}, 256},        // two rows in 16 bits
+      {{77, 179}, 256},       // two rows, odd weights, blended from the second
+      {{255, 1}, 256},        // two rows, odd weights, blended from the first
+      {{256, 0}, 256},        // two rows in 16 bits
       {{60, 100, 96}, 256},   // 16-bit sums, shifted
       {{50, -20, 270}, 300},  // 32-bit totals, the reciprocal
   };
