@@ -36,18 +36,12 @@ __attribute__((target("avx2"))) inline __m256i Load32(const void* at) {
 
 PairSumsAcross::PairSumsAcross(TwoTapWindows windows) : windows_(std::move(windows)) {
   if (!FitsByteWeights(windows_)) return;
-  const TwoTapWindows::View view(windows_);
-  pairOrder_.resize(TwoTapWindows::kOrderBytes * static_cast<size_t>(view.Chunks()));
-  pairWeights_.resize(pairOrder_.size());
-  for (int g = 0; g < view.Chunks(); ++g) {
-    std::uint8_t* order = pairOrder_.data() + TwoTapWindows::kOrderBytes * static_cast<size_t>(g);
-    std::uint8_t* weights = pairWeights_.data() + TwoTapWindows::kOrderBytes * static_cast<size_t>(g);
-    for (int lane = 0; lane < kChunk; ++lane) {
-      order[2 * lane] = view.FirstOrder(g)[2 * lane];
-      order[2 * lane + 1] = view.SecondOrder(g)[2 * lane];
-      weights[2 * lane] = static_cast<std::uint8_t>(view.FirstWeight(g)[lane]);
-      weights[2 * lane + 1] = static_cast<std::uint8_t>(view.SecondWeight(g)[lane]);
-    }
+  pairOrder_ = PairOrders(windows_);
+  pairWeights_.resize(2 * static_cast<size_t>(windows_.Chunks()) * kChunk);
+  for (size_t b = 0; b < pairWeights_.size() / 2; ++b) {
+    const TwoTapWindows::ByteTaps t = windows_.TapsOf(static_cast<int>(b));
+    pairWeights_[2 * b] = static_cast<std::uint8_t>(t.firstWeight);
+    pairWeights_[2 * b + 1] = static_cast<std::uint8_t>(t.secondWeight);
   }
 }
 
@@ -61,10 +55,8 @@ __attribute__((target("avx2"))) int PairSumsAcross::SumInWindows(const std::uint
     const std::uint8_t* orders = pairOrder_.data();
     const std::uint8_t* weights = pairWeights_.data();
     for (; g < windows.Chunks() && windows.Window(g) >= 0; ++g) {
-      const __m256i bytes =
-          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
       const size_t at = TwoTapWindows::kOrderBytes * static_cast<size_t>(g);
-      store(g, _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, Load32(orders + at)), Load32(weights + at)));
+      store(g, _mm256_maddubs_epi16(PickPairs(windows, orders, row, g), Load32(weights + at)));
     }
     return g;
   }

@@ -37,24 +37,33 @@ std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
   return pixels;
 }
 
-// Sixteen destination bytes as 16-bit lanes, from chunk g's doubled weights.
-__attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
-                                                          const std::uint16_t* doubledWeights, int g) {
-  const ChunkBytes picked = PickChunk(windows, src, g);
-  const std::uint16_t* weights = doubledWeights + static_cast<size_t>(TwoTapWindows::kChunk) * static_cast<size_t>(g);
-  return BlendLanes(picked.first, picked.second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights)));
+// The weights of each destination byte's pair as unsigned byte factors:
+// both in 1..255 where it reads two pixels; 128 and 128 where it reads
+// one (picked twice), 256 x v split in two.
+std::vector<std::uint8_t> PairWeightsOf(const TwoTapWindows& windows) {
+  std::vector<std::uint8_t> weights(2 * static_cast<size_t>(windows.Chunks()) * TwoTapWindows::kChunk);
+  for (size_t b = 0; b < weights.size() / 2; ++b) {
+    const TwoTapWindows::ByteTaps t = windows.TapsOf(static_cast<int>(b));
+    const bool one = t.secondWeight == 0;
+    weights[2 * b] = static_cast<std::uint8_t>(one ? kBlendTotal / 2 : t.firstWeight);
+    weights[2 * b + 1] = static_cast<std::uint8_t>(one ? kBlendTotal / 2 : t.secondWeight);
+  }
+  return weights;
 }
 
-// Weights of at most 255 (a second weight of 256 would leave the first
-// 0): doubled, they stay positive 16-bit lanes.
-std::vector<std::uint16_t> DoubledSecondWeights(const TwoTapWindows& windows) {
-  const TwoTapWindows::View view(windows);
-  std::vector<std::uint16_t> doubled(static_cast<size_t>(TwoTapWindows::kChunk) * static_cast<size_t>(view.Chunks()));
-  for (size_t lane = 0; lane < doubled.size(); ++lane) {
-    const int g = static_cast<int>(lane / TwoTapWindows::kChunk);
-    doubled[lane] = static_cast<std::uint16_t>(2 * view.SecondWeight(g)[lane % TwoTapWindows::kChunk]);
-  }
-  return doubled;
+// Sixteen destination bytes as 16-bit lanes. The multiply-add takes its
+// second operand as signed bytes, so the source bytes go in less 128: it
+// gives a x w0 + b x w1 - 128 x 256, in -32768..32512 and never
+// saturating; adding 32768 back (flipping the top bit) and shifting by 8
+// gives (a x w0 + b x w1) >> 8.
+__attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
+                                                          const std::uint8_t* orders, const std::uint8_t* weights,
+                                                          int g) {
+  const __m256i centred = _mm256_xor_si256(PickPairs(windows, orders, src, g), _mm256_set1_epi8(-128));
+  const __m256i factors = _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(weights + TwoTapWindows::kOrderBytes * static_cast<size_t>(g)));
+  const __m256i biased = _mm256_maddubs_epi16(factors, centred);
+  return _mm256_srli_epi16(_mm256_xor_si256(biased, _mm256_set1_epi16(-32768)), 8);
 }
 
 }  // namespace
@@ -69,7 +78,7 @@ bool TwoTapBlend::Fits(const KernelAxis& axis) {
 }
 
 TwoTapBlend::TwoTapBlend(const KernelAxis& axis, int sourceWidth)
-    : windows_(PixelsOf(axis), sourceWidth), doubledWeight_(DoubledSecondWeights(windows_)) {}
+    : windows_(PixelsOf(axis), sourceWidth), pairOrder_(PairOrders(windows_)), pairWeight_(PairWeightsOf(windows_)) {}
 
 void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const {
   for (int b = first; b < end; ++b) {
@@ -79,11 +88,12 @@ void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int fir
 }
 
 __attribute__((target("avx2"))) void TwoTapBlend::Run(const std::uint8_t* src, std::uint8_t* out) const {
-  const std::uint16_t* doubledWeights = doubledWeight_.data();
+  const std::uint8_t* orders = pairOrder_.data();
+  const std::uint8_t* weights = pairWeight_.data();
   RunInChunkPairs(
       windows_, out,
       [&](const TwoTapWindows::View& view, int g)
-          __attribute__((target("avx2"))) { return BlendChunk(src, view, doubledWeights, g); },
+          __attribute__((target("avx2"))) { return BlendChunk(src, view, orders, weights, g); },
       [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 

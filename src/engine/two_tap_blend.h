@@ -1,11 +1,11 @@
 // Rows across when every destination pixel blends at most two source
 // pixels with weights of 0 or more that total 256 (enlarging with the
 // triangle or Hermite kernel). Each destination byte is then
-// a + (b - a) x w >> 8 for its two source bytes a, b and the second
-// weight w, an identity of (a x (256 - w) + b x w) >> 8 whose terms stay
-// within 16 bits. Sixteen destination bytes at a time are picked from one
-// 16-byte window of the source row (TwoTapWindows). Read-only after
-// construction, so any thread may share the object.
+// (a x w0 + b x w1) >> 8 for its two source bytes a, b, the division by
+// the total a shift: one byte multiply-add per sixteen destination bytes,
+// picked as pairs from one 16-byte window of the source row
+// (TwoTapWindows). Read-only after construction, so any thread may share
+// the object.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +32,10 @@ class TwoTapBlend {
   void BlendBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const;
 
   TwoTapWindows windows_;
-  // Twice each chunk lane's second weight, as BlendLanes takes it.
-  std::vector<std::uint16_t> doubledWeight_;
+  // Per chunk (TwoTapWindows::kOrderBytes each): the shuffle that picks
+  // each destination byte's two source bytes side by side, and their
+  // weights as byte factors in the same places.
+  std::vector<std::uint8_t> pairOrder_, pairWeight_;
 };
 
 }  // namespace vorn

@@ -32,4 +32,16 @@ TwoTapWindows::TwoTapWindows(std::vector<TwoTapPixel> pixels, int sourceWidth) :
   }
 }
 
+std::vector<std::uint8_t> PairOrders(const TwoTapWindows& windows) {
+  const TwoTapWindows::View view(windows);
+  std::vector<std::uint8_t> orders(TwoTapWindows::kOrderBytes * static_cast<size_t>(view.Chunks()));
+  for (size_t at = 0; at < orders.size(); at += 2) {
+    const int g = static_cast<int>(at / TwoTapWindows::kOrderBytes);
+    const size_t lane = at % TwoTapWindows::kOrderBytes;
+    orders[at] = view.FirstOrder(g)[lane];
+    orders[at + 1] = view.SecondOrder(g)[lane];
+  }
+  return orders;
+}
+
 }  // namespace vorn

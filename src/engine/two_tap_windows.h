@@ -82,6 +82,21 @@ class TwoTapWindows {
   std::vector<std::uint16_t> firstWeight_, secondWeight_;
 };
 
+// Per chunk, kOrderBytes: a shuffle that picks each destination byte's
+// first and second source bytes side by side into its 16-bit lane, for
+// byte multiply-adds; chunks without a window get zeros.
+std::vector<std::uint8_t> PairOrders(const TwoTapWindows& windows);
+
+// Chunk g's byte pairs picked by `orders` (from PairOrders) from its
+// window. The chunk must have a window; AVX2 only.
+__attribute__((target("avx2"))) inline __m256i PickPairs(const TwoTapWindows::View& windows, const std::uint8_t* orders,
+                                                         const std::uint8_t* row, int g) {
+  const __m256i bytes =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
+  const size_t at = TwoTapWindows::kOrderBytes * static_cast<size_t>(g);
+  return _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(orders + at)));
+}
+
 // Chunk g's destination bytes as 16-bit lanes: their first source bytes
 // and their second. The chunk must have a window; AVX2 only.
 struct ChunkBytes {
