@@ -212,24 +212,58 @@ void IntegerColumns::SumAcrossFrom(size_t from, const std::uint16_t* line, std::
   }
 }
 
-__attribute__((target("avx2"))) size_t IntegerColumns::SumAcrossInPairs(const std::uint16_t* line,
-                                                                        std::uint16_t* out) const {
-  const std::uint16_t* w = table_.paired.data();
+namespace {
+
+// Columns 2k and 2k + 1 of `table` side by side per 256-bit vector, each
+// tap's values weighed by weigh(values, tap lanes); returns the columns
+// done.
+template <typename Weigh>
+__attribute__((target("avx2"), always_inline)) inline size_t SumColumnPairs(const ColumnTable<std::uint16_t>& table,
+                                                                            const std::uint16_t* line,
+                                                                            std::uint16_t* out, const Weigh& weigh) {
+  const std::uint16_t* w = table.paired.data();
   size_t d = 0;
-  for (; d + 2 <= table_.first.size(); d += 2) {
-    const std::uint16_t* p = line + 3 * static_cast<size_t>(table_.first[d]);
-    const std::uint16_t* q = line + 3 * static_cast<size_t>(table_.first[d + 1]);
+  for (; d + 2 <= table.first.size(); d += 2) {
+    const std::uint16_t* p = line + 3 * static_cast<size_t>(table.first[d]);
+    const std::uint16_t* q = line + 3 * static_cast<size_t>(table.first[d + 1]);
     __m256i sum = _mm256_setzero_si256();
-    for (int i = 0; i < table_.count; ++i, p += 3, q += 3, w += 16) {
+    for (int i = 0; i < table.count; ++i, p += 3, q += 3, w += 16) {
       const __m256i values =
           _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
-      sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(values, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+      sum = _mm256_add_epi16(sum, weigh(values, w));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * d), _mm256_castsi256_si128(sum));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * d + 3), _mm256_extracti128_si256(sum, 1));
   }
   return d;
+}
+
+struct TapWeights {
+  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i values, const std::uint16_t* w) const {
+    return _mm256_mullo_epi16(values, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
+  }
+};
+
+struct UnitWeights {
+  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i values, const std::uint16_t*) const {
+    return values;
+  }
+};
+
+bool AllWeightsOne(const ColumnTable<std::uint16_t>& table) {
+  return std::all_of(table.weights.begin(), table.weights.end(), [](std::uint16_t w) { return w == 1; });
+}
+
+}  // namespace
+
+IntegerColumns::IntegerColumns(const IntegerTaps& taps, int sourceWidth)
+    : table_(taps, sourceWidth), unitWeights_(AllWeightsOne(table_)) {}
+
+__attribute__((target("avx2"))) size_t IntegerColumns::SumAcrossInPairs(const std::uint16_t* line,
+                                                                        std::uint16_t* out) const {
+  return unitWeights_ ? SumColumnPairs(table_, line, out, UnitWeights{})
+                      : SumColumnPairs(table_, line, out, TapWeights{});
 }
 
 void IntegerColumns::SumAcross(const std::uint16_t* line, std::uint16_t* out) const {

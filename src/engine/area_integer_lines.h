@@ -38,7 +38,7 @@ void ShiftToBytes(const std::uint16_t* line, int shift, std::uint8_t* out, size_
 // use.
 class IntegerColumns {
  public:
-  IntegerColumns(const IntegerTaps& taps, int sourceWidth) : table_(taps, sourceWidth) {}
+  IntegerColumns(const IntegerTaps& taps, int sourceWidth);
 
   // Values a line across must hold past its last pixel's three, and that
   // `out` must have room for past its last destination pixel's: the loop
@@ -55,6 +55,9 @@ class IntegerColumns {
   size_t SumAcrossInPairs(const std::uint16_t* line, std::uint16_t* out) const;
 
   ColumnTable<std::uint16_t> table_;
+  // Every tap's weight is 1 (shrinking by a whole ratio, where each
+  // column is a plain sum): the loop needs no multiplies.
+  bool unitWeights_;
 };
 
 }  // namespace vorn
