@@ -37,12 +37,7 @@ __attribute__((target("avx2"))) inline __m256i Load32(const void* at) {
 PairSumsAcross::PairSumsAcross(TwoTapWindows windows) : windows_(std::move(windows)) {
   if (!FitsByteWeights(windows_)) return;
   pairOrder_ = PairOrders(windows_);
-  pairWeights_.resize(2 * static_cast<size_t>(windows_.Chunks()) * kChunk);
-  for (size_t b = 0; b < pairWeights_.size() / 2; ++b) {
-    const TwoTapWindows::ByteTaps t = windows_.TapsOf(static_cast<int>(b));
-    pairWeights_[2 * b] = static_cast<std::uint8_t>(t.firstWeight);
-    pairWeights_[2 * b + 1] = static_cast<std::uint8_t>(t.secondWeight);
-  }
+  pairWeights_ = PairWeights(windows_);
 }
 
 __attribute__((target("avx2"))) int PairSumsAcross::SumInWindows(const std::uint8_t* row, std::uint16_t* line,

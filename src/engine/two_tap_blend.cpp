@@ -23,6 +23,8 @@ bool NonzeroTaps(const KernelAxis& axis, int i, int (&at)[2], int& found) {
   return true;
 }
 
+// A destination pixel that reads one source pixel (weight 256) reads it
+// twice at 128 and 128: every weight then fits a byte factor.
 std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
   std::vector<TwoTapPixel> pixels(static_cast<size_t>(axis.count));
   for (int i = 0; i < axis.count; ++i) {
@@ -31,24 +33,11 @@ std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
     const size_t base = static_cast<size_t>(i) * static_cast<size_t>(axis.taps);
     const auto index = [&](int t) { return axis.index[base + static_cast<size_t>(t)]; };
     const auto weight = [&](int t) { return static_cast<std::uint16_t>(axis.weight[base + static_cast<size_t>(t)]); };
-    pixels[static_cast<size_t>(i)] = found == 1 ? TwoTapPixel{index(at[0]), index(at[0]), weight(at[0]), 0}
-                                                : TwoTapPixel{index(at[0]), index(at[1]), weight(at[0]), weight(at[1])};
+    pixels[static_cast<size_t>(i)] = found == 1
+                                         ? TwoTapPixel{index(at[0]), index(at[0]), kBlendTotal / 2, kBlendTotal / 2}
+                                         : TwoTapPixel{index(at[0]), index(at[1]), weight(at[0]), weight(at[1])};
   }
   return pixels;
-}
-
-// The weights of each destination byte's pair as unsigned byte factors:
-// both in 1..255 where it reads two pixels; 128 and 128 where it reads
-// one (picked twice), 256 x v split in two.
-std::vector<std::uint8_t> PairWeightsOf(const TwoTapWindows& windows) {
-  std::vector<std::uint8_t> weights(2 * static_cast<size_t>(windows.Chunks()) * TwoTapWindows::kChunk);
-  for (size_t b = 0; b < weights.size() / 2; ++b) {
-    const TwoTapWindows::ByteTaps t = windows.TapsOf(static_cast<int>(b));
-    const bool one = t.secondWeight == 0;
-    weights[2 * b] = static_cast<std::uint8_t>(one ? kBlendTotal / 2 : t.firstWeight);
-    weights[2 * b + 1] = static_cast<std::uint8_t>(one ? kBlendTotal / 2 : t.secondWeight);
-  }
-  return weights;
 }
 
 // Sixteen destination bytes as 16-bit lanes. The multiply-add takes its
@@ -78,7 +67,7 @@ bool TwoTapBlend::Fits(const KernelAxis& axis) {
 }
 
 TwoTapBlend::TwoTapBlend(const KernelAxis& axis, int sourceWidth)
-    : windows_(PixelsOf(axis), sourceWidth), pairOrder_(PairOrders(windows_)), pairWeight_(PairWeightsOf(windows_)) {}
+    : windows_(PixelsOf(axis), sourceWidth), pairOrder_(PairOrders(windows_)), pairWeight_(PairWeights(windows_)) {}
 
 void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int first, int end) const {
   for (int b = first; b < end; ++b) {

@@ -44,4 +44,14 @@ std::vector<std::uint8_t> PairOrders(const TwoTapWindows& windows) {
   return orders;
 }
 
+std::vector<std::uint8_t> PairWeights(const TwoTapWindows& windows) {
+  std::vector<std::uint8_t> weights(2 * TwoTapWindows::kChunk * static_cast<size_t>(windows.Chunks()));
+  for (size_t b = 0; b < weights.size() / 2; ++b) {
+    const TwoTapWindows::ByteTaps t = windows.TapsOf(static_cast<int>(b));
+    weights[2 * b] = static_cast<std::uint8_t>(t.firstWeight);
+    weights[2 * b + 1] = static_cast<std::uint8_t>(t.secondWeight);
+  }
+  return weights;
+}
+
 }  // namespace vorn

@@ -87,31 +87,38 @@ class TwoTapWindows {
 // byte multiply-adds; chunks without a window get zeros.
 std::vector<std::uint8_t> PairOrders(const TwoTapWindows& windows);
 
-// Chunk g's byte pairs picked by `orders` (from PairOrders) from its
-// window. The chunk must have a window; AVX2 only.
+// Per chunk, kOrderBytes: each destination byte's first and second weight
+// as bytes, in the places PairOrders puts its source bytes. The weights
+// must be at most 255.
+std::vector<std::uint8_t> PairWeights(const TwoTapWindows& windows);
+
+// Chunk g's window in both 128-bit halves, as a 256-bit shuffle picks
+// within each half. The chunk must have a window; AVX2 only.
+__attribute__((target("avx2"))) inline __m256i LoadWindow(const TwoTapWindows::View& windows, const std::uint8_t* row,
+                                                          int g) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
+}
+
+__attribute__((target("avx2"))) inline __m256i PickByOrder(__m256i window, const std::uint8_t* order) {
+  return _mm256_shuffle_epi8(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order)));
+}
+
+// Chunk g's byte pairs picked by `orders` (from PairOrders).
 __attribute__((target("avx2"))) inline __m256i PickPairs(const TwoTapWindows::View& windows, const std::uint8_t* orders,
                                                          const std::uint8_t* row, int g) {
-  const __m256i bytes =
-      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
-  const size_t at = TwoTapWindows::kOrderBytes * static_cast<size_t>(g);
-  return _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(orders + at)));
+  return PickByOrder(LoadWindow(windows, row, g), orders + TwoTapWindows::kOrderBytes * static_cast<size_t>(g));
 }
 
 // Chunk g's destination bytes as 16-bit lanes: their first source bytes
-// and their second. The chunk must have a window; AVX2 only.
+// and their second.
 struct ChunkBytes {
   __m256i first, second;
 };
 
 __attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows::View& windows, const std::uint8_t* row,
                                                             int g) {
-  // The window in both halves: a 256-bit shuffle picks within each half.
-  const __m256i bytes =
-      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
-  const auto pick = [bytes](const std::uint8_t* order) __attribute__((target("avx2"))) {
-    return _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order)));
-  };
-  return {pick(windows.FirstOrder(g)), pick(windows.SecondOrder(g))};
+  const __m256i window = LoadWindow(windows, row, g);
+  return {PickByOrder(window, windows.FirstOrder(g)), PickByOrder(window, windows.SecondOrder(g))};
 }
 
 // a + (b - a) x w >> 8 for sixteen 16-bit lanes of bytes a, b and weights
