@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn::bench {
 

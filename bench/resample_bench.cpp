@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "engine/engine_threads.h"
 #include "engine/resample.h"
+#include "engine/threads/engine_threads.h"
 
 namespace vorn {
 namespace {

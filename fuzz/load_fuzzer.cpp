@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine_settings.h"
+#include "engine/bitmap/engine_settings.h"
 #include "operations/io/image_io.h"
 #include "operations/io/io_error.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn::test {
 

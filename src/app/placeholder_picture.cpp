@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <stdexcept>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/io/image_io.h"
 #include "shell/gui/bitmap_image.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/io/image_io.h"
 
 namespace vorn::cli {

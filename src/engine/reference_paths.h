@@ -5,7 +5,7 @@
 // temporary file. Same contracts as the paths in resample_paths.h.
 #pragma once
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "engine/resample.h"
 
 namespace vorn {

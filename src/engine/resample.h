@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/ie_bitmap.h"
-#include "engine/pixel_kind.h"
+#include "engine/bitmap/ie_bitmap.h"
+#include "engine/bitmap/pixel_kind.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 // destination allocated at the target size with the kind its comment names.
 #pragma once
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "engine/resample.h"
 
 namespace vorn {

@@ -6,7 +6,7 @@
 // std::bad_alloc with the image unchanged.
 #pragma once
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn {
 

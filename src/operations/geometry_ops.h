@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn {
 

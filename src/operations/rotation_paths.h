@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn {
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/placeholder_picture.h"
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/io/image_io.h"
 #include "shell/event_log.h"
 #include "shell/gui/bitmap_image.h"

@@ -2,17 +2,17 @@
 // test shows the bytes agree with the extended-precision walk; this one
 // shows the exact rows are really the ones taken for short binary ratios,
 // and refused where a rounding could happen.
-#include "engine/area_exactness.h"
+#include "engine/area/area_exactness.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/area_integer.h"
-#include "engine/area_integer_bicubic.h"
-#include "engine/ie_bitmap.h"
-#include "engine/kernel_rows.h"
-#include "engine/row_access.h"
+#include "engine/area/area_integer.h"
+#include "engine/area/area_integer_bicubic.h"
+#include "engine/bitmap/ie_bitmap.h"
+#include "engine/bitmap/row_access.h"
+#include "engine/rows/kernel_rows.h"
 
 namespace vorn {
 namespace {

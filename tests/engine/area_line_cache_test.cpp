@@ -2,7 +2,7 @@
 // intact while it asks for the rest, whether rows come in increasing order
 // (one thread on its own run of rows) or jump back (a thread that moves on
 // to rows above its last ones).
-#include "engine/area_line_cache.h"
+#include "engine/area/area_line_cache.h"
 
 #include <gtest/gtest.h>
 

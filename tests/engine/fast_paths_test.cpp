@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_threads.h"
-#include "engine/kernel_arithmetic.h"
-#include "engine/kernel_axis.h"
-#include "engine/kernel_intermediate_rows.h"
-#include "engine/kernel_rows.h"
-#include "engine/pixel_gather.h"
+#include "engine/kernel/kernel_intermediate_rows.h"
 #include "engine/reference_paths.h"
 #include "engine/resample_paths.h"
+#include "engine/rows/kernel_rows.h"
+#include "engine/rows/pixel_gather.h"
+#include "engine/taps/kernel_arithmetic.h"
+#include "engine/taps/kernel_axis.h"
+#include "engine/threads/engine_threads.h"
 #include "resampler_fixtures.h"
 
 namespace vorn {

@@ -2,7 +2,7 @@
 // job runs exactly once whether a helper takes it or the caller takes it
 // back, failures come back to the calling thread, and jobs that wait for
 // jobs finish.
-#include "engine/helper_threads.h"
+#include "engine/threads/helper_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/row_bands.h"
+#include "engine/threads/row_bands.h"
 
 namespace vorn {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "bitmap_test_util.h"
-#include "engine/engine_settings.h"
-#include "engine/work_bitmap.h"
+#include "engine/bitmap/engine_settings.h"
+#include "engine/bitmap/work_bitmap.h"
 
 namespace vorn {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/linear_tables.h"
+#include "engine/linear/linear_tables.h"
 #include "engine/resample_paths.h"
 #include "resampler_fixtures.h"
 

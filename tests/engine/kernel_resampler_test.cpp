@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/contributors.h"
-#include "engine/kernel_arithmetic.h"
-#include "engine/kernel_filters.h"
 #include "engine/resample_paths.h"
+#include "engine/taps/contributors.h"
+#include "engine/taps/kernel_arithmetic.h"
+#include "engine/taps/kernel_filters.h"
 #include "resampler_fixtures.h"
 
 namespace vorn {

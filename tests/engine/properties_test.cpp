@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/engine_settings.h"
+#include "engine/bitmap/engine_settings.h"
 #include "resampler_fixtures.h"
 
 namespace vorn {

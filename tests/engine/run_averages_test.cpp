@@ -3,7 +3,7 @@
 // takes, mixed within a group, with lists it must leave to the plain
 // arithmetic among them (one pixel, six, unequal weights, mirrored
 // indices) and runs that end at the row's last pixel.
-#include "engine/run_averages.h"
+#include "engine/rows/run_averages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/contributors.h"
-#include "engine/kernel_axis.h"
-#include "engine/kernel_rows.h"
+#include "engine/rows/kernel_rows.h"
+#include "engine/taps/contributors.h"
+#include "engine/taps/kernel_axis.h"
 
 namespace vorn {
 namespace {

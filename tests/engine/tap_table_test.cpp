@@ -1,7 +1,7 @@
 // The flat tap table the area rows sum over: each line's weights must stay
 // its own while all lines share one block, including where a tap lands
 // before a line's first source line or a line has no taps at all.
-#include "engine/tap_table.h"
+#include "engine/taps/tap_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the integer division they stand in for: pairs in order, reversed (as
 // mirrored at the edges), one pixel alone, pairs too far apart for one
 // 16-byte window, and pixels at the row's end.
-#include "engine/two_tap_blend.h"
+#include "engine/rows/two_tap_blend.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/kernel_axis.h"
-#include "engine/kernel_rows.h"
+#include "engine/rows/kernel_rows.h"
+#include "engine/taps/kernel_axis.h"
 
 namespace vorn {
 namespace {

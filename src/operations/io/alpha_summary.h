@@ -4,7 +4,7 @@
 // from a real mask. Reads the channel through Row(); one thread at a time.
 #pragma once
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn {
 

@@ -53,7 +53,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/io/io_input.h"
 #include "operations/io/io_params.h"
 

@@ -21,7 +21,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/io/io_params.h"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn {
 

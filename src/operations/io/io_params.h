@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/pixel_kind.h"
+#include "engine/bitmap/pixel_kind.h"
 
 namespace vorn {
 

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn {
 

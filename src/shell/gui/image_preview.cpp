@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/io/image_io.h"
 #include "shell/gui/bitmap_image.h"
 

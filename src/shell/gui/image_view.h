@@ -15,7 +15,7 @@
 #include <QImage>
 #include <QPoint>
 
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 #include "operations/image_proc.h"
 #include "operations/io/image_io.h"
 

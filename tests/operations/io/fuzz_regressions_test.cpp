@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "engine/engine_settings.h"
+#include "engine/bitmap/engine_settings.h"
 #include "operations/io/image_io.h"
 #include "operations/io/io_error.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
 #include "operations/io/codec_registry.h"
 #include "operations/io/io_error.h"
+#include "operations/io/io_test_util.h"
 
 namespace vorn {
 namespace {

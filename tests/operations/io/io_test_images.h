@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
+#include "operations/io/io_test_util.h"
 
 namespace vorn::test {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bitmap_test_util.h"
-#include "engine/ie_bitmap.h"
+#include "engine/bitmap/ie_bitmap.h"
 
 namespace vorn::test {
 

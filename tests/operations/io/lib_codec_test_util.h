@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
 #include "operations/io/image_io.h"
+#include "operations/io/io_test_util.h"
 
 namespace vorn::test {
 

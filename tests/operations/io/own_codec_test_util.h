@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "io_test_util.h"
 #include "operations/io/image_io.h"
-#include "operations/io/png_memory_decoder.h"
+#include "operations/io/io_test_util.h"
+#include "operations/io/png/png_memory_decoder.h"
 
 namespace vorn::test {
 

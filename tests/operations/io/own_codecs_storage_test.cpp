@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "own_codec_test_util.h"
+#include "operations/io/own_codec_test_util.h"
 
 namespace vorn {
 namespace {

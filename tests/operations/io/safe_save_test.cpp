@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "failing_disk_util.h"
-#include "io_test_util.h"
+#include "operations/io/failing_disk_util.h"
 #include "operations/io/image_io.h"
 #include "operations/io/io_error.h"
+#include "operations/io/io_test_util.h"
 
 namespace vorn {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "io_test_images.h"
 #include "operations/io/image_io.h"
+#include "operations/io/io_test_images.h"
 
 namespace vorn {
 namespace {

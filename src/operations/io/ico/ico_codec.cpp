@@ -1,0 +1,13 @@
+#include "operations/io/codec_registry.h"
+#include "operations/io/ico/ico_format.h"
+
+namespace vorn {
+
+// Cursors are icons with a hot spot; this program reads them and never
+// writes them.
+void RegisterIcoCodec(TIOCodecRegistry& registry) {
+  registry.Add({TIOFileType::ioICO, {".ico"}, ReadIconFile, WriteIconFile});
+  registry.Add({TIOFileType::ioCUR, {".cur"}, ReadIconFile, nullptr});
+}
+
+}  // namespace vorn

@@ -1,0 +1,127 @@
+// JPEG reader (libjpeg-turbo): full-size decode into 24-bit RGB; JFIF
+// density to DPI; COM and APP0..APP15 markers into the parameters.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "operations/io/jpeg/jpeg_codec.h"
+#include "operations/io/jpeg/jpeg_error_manager.h"
+#include "operations/io/jpeg/jpeg_metadata.h"
+
+namespace vorn {
+namespace {
+
+constexpr unsigned kMaxSavedMarker = 0xFFFF;
+constexpr int kDensityDotsPerCm = 2;
+
+void SaveMarkers(j_decompress_ptr cinfo) {
+  jpeg_save_markers(cinfo, JPEG_COM, kMaxSavedMarker);
+  for (int n = 0; n < 16; ++n) jpeg_save_markers(cinfo, JPEG_APP0 + n, kMaxSavedMarker);
+}
+
+void CollectMarkers(j_decompress_ptr cinfo, TIOParamsVals& params) {
+  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m != nullptr; m = m->next) {
+    params.JPEG_MarkerList.push_back({m->marker, std::vector<std::uint8_t>(m->data, m->data + m->data_length)});
+  }
+  ReadMarkerRecords(params);
+}
+
+TIOJPEGColorSpace ColourSpaceOf(J_COLOR_SPACE space) {
+  switch (space) {
+    case JCS_GRAYSCALE: return TIOJPEGColorSpace::ioJPEG_GRAYLEV;
+    case JCS_RGB: return TIOJPEGColorSpace::ioJPEG_RGB;
+    case JCS_CMYK: return TIOJPEGColorSpace::ioJPEG_CMYK;
+    case JCS_YCCK: return TIOJPEGColorSpace::ioJPEG_YCbCrK;
+    default: return TIOJPEGColorSpace::ioJPEG_YCbCr;
+  }
+}
+
+void SetParameters(j_decompress_ptr cinfo, TIOParamsVals& params) {
+  if (cinfo->saw_JFIF_marker) {
+    // Units 0 (none) and 1 (inch) give the densities as they are; dots per
+    // centimetre are turned into dots per inch, keeping the integer part.
+    const bool perCm = cinfo->density_unit == kDensityDotsPerCm;
+    params.DpiX = perCm ? static_cast<int>(cinfo->X_density * 2.54) : cinfo->X_density;
+    params.DpiY = perCm ? static_cast<int>(cinfo->Y_density * 2.54) : cinfo->Y_density;
+  }
+  params.JPEG_ColorSpace = ColourSpaceOf(cinfo->jpeg_color_space);
+  params.JPEG_Progressive = cinfo->progressive_mode != 0;
+  params.BitsPerSample = cinfo->data_precision;
+  params.SamplesPerPixel = cinfo->num_components == 1 ? 1 : (cinfo->num_components >= 4 ? 4 : 3);
+}
+
+// Adobe applications store CMYK inverted (and say so with an APP14 marker).
+void CmykToBgr(const std::uint8_t* cmyk, int width, bool inverted, std::uint8_t* bgr) {
+  for (int x = 0; x < width; ++x) {
+    int c = cmyk[4 * x];
+    int m = cmyk[4 * x + 1];
+    int y = cmyk[4 * x + 2];
+    int k = cmyk[4 * x + 3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    bgr[3 * x] = static_cast<std::uint8_t>((y * k + 127) / 255);
+    bgr[3 * x + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+    bgr[3 * x + 2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+  }
+}
+
+// Calls the library; holds nothing with a destructor (see the error
+// manager's rules).
+void DecodeRows(j_decompress_ptr cinfo, TIOReadContext& ctx, std::uint8_t* cmykLine) {
+  TIEBitmap& bitmap = ctx.Bitmap();
+  const bool cmyk = cinfo->out_color_space == JCS_CMYK;
+  const int height = static_cast<int>(cinfo->output_height);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int y = static_cast<int>(cinfo->output_scanline);
+    std::uint8_t* row = bitmap.Row(y);
+    JSAMPROW target = cmyk ? cmykLine : row;
+    if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+    if (cmyk) CmykToBgr(cmykLine, static_cast<int>(cinfo->output_width), cinfo->saw_Adobe_marker, row);
+    ctx.ReportRows(y + 1, height);
+  }
+}
+
+// Scratch memory lives with the caller: objects of this frame that change
+// after setjmp are unreliable once longjmp has come back.
+struct DecodeScratch {
+  std::vector<std::uint8_t> cmykLine;
+};
+
+void Decode(TIOReadContext& ctx, DecodeScratch& scratch) {
+  jpeg_decompress_struct cinfo{};
+  const TJpegDecompressGuard guard(&cinfo);
+  TJpegErrorManager errors;
+  cinfo.err = InstallJpegErrorManager(errors);
+  if (setjmp(errors.jump) != 0) throw EIEJpegException(errors.message);
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, ctx.Input().Handle());
+  SaveMarkers(&cinfo);
+  jpeg_read_header(&cinfo, TRUE);
+  CollectMarkers(&cinfo, ctx.Params());
+  SetParameters(&cinfo, ctx.Params());
+  ctx.AllocateImage(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), ieRGB24);
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  cinfo.dct_method = DctMethodOf(ctx.Params().JPEG_DCTMethod);
+  if (cmyk) scratch.cmykLine.resize(static_cast<std::size_t>(cinfo.image_width) * 4);
+  jpeg_start_decompress(&cinfo);
+  DecodeRows(&cinfo, ctx, scratch.cmykLine.data());
+  jpeg_finish_decompress(&cinfo);
+}
+
+}  // namespace
+
+void ReadJpeg(TIOReadContext& ctx) {
+  DecodeScratch scratch;
+  try {
+    Decode(ctx, scratch);
+  } catch (const EIEJpegException& error) {
+    ctx.Fail(error.what());
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,37 @@
+// Windows metafiles (.wmf) and enhanced metafiles (.emf), read only.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "operations/io/codec_registry.h"
+#include "operations/io/io_error.h"
+#include "operations/io/metafile/metafile_parts.h"
+
+namespace vorn {
+
+TMetafileSize CappedMetafileSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    throw TIOCodecError("metafile size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
+  }
+  if (std::max(width, height) <= kMaxMetafileSide) return {width, height};
+  if (width >= height) {
+    return {kMaxMetafileSide, std::max(1, static_cast<int>(std::int64_t{height} * kMaxMetafileSide / width))};
+  }
+  return {std::max(1, static_cast<int>(std::int64_t{width} * kMaxMetafileSide / height)), kMaxMetafileSide};
+}
+
+void StartMetafileImage(TIOReadContext& ctx, const TMetafileSize& size) {
+  TIOParamsVals& params = ctx.Params();
+  params.BitsPerSample = 8;
+  params.SamplesPerPixel = 3;
+  ctx.AllocateImage(size.width, size.height, ieRGB24);
+  const TRGB c = kMetafileBackground;
+  ctx.Bitmap().Fill(static_cast<double>(std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r));
+}
+
+void RegisterMetafileCodec(TIOCodecRegistry& registry) {
+  registry.Add({TIOFileType::ioWMF, {".wmf"}, ReadWmf, nullptr});
+  registry.Add({TIOFileType::ioEMF, {".emf"}, ReadEmf, nullptr});
+}
+
+}  // namespace vorn

@@ -1,0 +1,11 @@
+#include "operations/io/tga/tga_codec.h"
+
+#include "operations/io/codec_registry.h"
+
+namespace vorn {
+
+void RegisterTgaCodec(TIOCodecRegistry& registry) {
+  registry.Add({TIOFileType::ioTGA, {".tga", ".targa", ".vda", ".icb", ".vst", ".win"}, ReadTga, WriteTga});
+}
+
+}  // namespace vorn

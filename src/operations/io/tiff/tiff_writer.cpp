@@ -1,0 +1,166 @@
+// TIFF writer: one page, in the layout the parameters ask for (bilevel for
+// 1 bit per sample or a fax compression, grey for one sample per pixel,
+// else RGB with an unassociated alpha sample when the buffer has alpha),
+// compressed as TIFF_Compression says, with the DPI in inches.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "operations/io/codec_registry.h"
+#include "operations/io/io_convert.h"
+#include "operations/io/io_error.h"
+#include "operations/io/tiff/tiff_parts.h"
+#include "operations/io/tiff/tiff_stream.h"
+
+namespace vorn {
+namespace {
+
+enum class TiffOutput { Bilevel, Grey, Rgb, Rgba };
+
+struct TiffCoding {
+  std::uint16_t compression = COMPRESSION_NONE;
+  std::uint32_t t4Options = 0;
+};
+
+bool IsFaxCompression(TIOTIFFCompression compression) {
+  return compression == TIOTIFFCompression::ioTIFF_CCITT1D || compression == TIOTIFFCompression::ioTIFF_G3FAX1D ||
+         compression == TIOTIFFCompression::ioTIFF_G3FAX2D || compression == TIOTIFFCompression::ioTIFF_G4FAX;
+}
+
+// A fax file name asks for a fax page whatever the last load left.
+TIOTIFFCompression ChooseCompression(TIOWriteContext& ctx) {
+  const TIOTIFFCompression asked = ctx.Params().TIFF_Compression;
+  if (IsFaxExtension(ExtensionOf(ctx.FileName())) && !IsFaxCompression(asked)) {
+    return TIOTIFFCompression::ioTIFF_G3FAX2D;
+  }
+  return asked;
+}
+
+TiffCoding CodingOf(TIOTIFFCompression compression) {
+  switch (compression) {
+    case TIOTIFFCompression::ioTIFF_CCITT1D: return {COMPRESSION_CCITTRLE, 0};
+    case TIOTIFFCompression::ioTIFF_G3FAX1D: return {COMPRESSION_CCITTFAX3, 0};
+    case TIOTIFFCompression::ioTIFF_G3FAX2D: return {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING};
+    case TIOTIFFCompression::ioTIFF_G4FAX: return {COMPRESSION_CCITTFAX4, 0};
+    case TIOTIFFCompression::ioTIFF_LZW: return {COMPRESSION_LZW, 0};
+    // libtiff writes no old-style JPEG; the current scheme replaces it.
+    case TIOTIFFCompression::ioTIFF_OLDJPEG:
+    case TIOTIFFCompression::ioTIFF_JPEG: return {COMPRESSION_JPEG, 0};
+    case TIOTIFFCompression::ioTIFF_PACKBITS: return {COMPRESSION_PACKBITS, 0};
+    case TIOTIFFCompression::ioTIFF_ZIP: return {COMPRESSION_ADOBE_DEFLATE, 0};
+    case TIOTIFFCompression::ioTIFF_UNCOMPRESSED:
+    default: return {COMPRESSION_NONE, 0};
+  }
+}
+
+TiffOutput ChooseOutput(TIOWriteContext& ctx, const TiffCoding& coding) {
+  const bool fax = coding.compression == COMPRESSION_CCITTRLE || coding.compression == COMPRESSION_CCITTFAX3 ||
+                   coding.compression == COMPRESSION_CCITTFAX4;
+  const bool jpeg = coding.compression == COMPRESSION_JPEG;
+  const TIOParamsVals& params = ctx.Params();
+  if (fax) return TiffOutput::Bilevel;
+  // JPEG has no 1-bit form; such a page is written in grey.
+  if (!jpeg && (ctx.Bitmap().Kind() == ieBW1 || params.BitsPerSample == 1)) return TiffOutput::Bilevel;
+  if (params.SamplesPerPixel == 1 || (jpeg && ctx.Bitmap().Kind() == ieBW1)) return TiffOutput::Grey;
+  return ctx.Bitmap().HasAlpha() && !jpeg ? TiffOutput::Rgba : TiffOutput::Rgb;
+}
+
+void SetTags(TIFF* tiff, TIOWriteContext& ctx, TiffOutput output, const TiffCoding& coding) {
+  TIEBitmap& bitmap = ctx.Bitmap();
+  const int samples = output == TiffOutput::Rgba ? 4 : (output == TiffOutput::Rgb ? 3 : 1);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(bitmap.Width()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(bitmap.Height()));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, output == TiffOutput::Bilevel ? 1 : 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, coding.compression);
+  if (coding.compression == COMPRESSION_CCITTFAX3) TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, coding.t4Options);
+  // Bilevel pages are min-is-white, the fax convention every reader knows.
+  const std::uint16_t photometric = output == TiffOutput::Bilevel            ? PHOTOMETRIC_MINISWHITE
+                                    : output == TiffOutput::Grey             ? PHOTOMETRIC_MINISBLACK
+                                    : coding.compression == COMPRESSION_JPEG ? PHOTOMETRIC_YCBCR
+                                                                             : PHOTOMETRIC_RGB;
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  if (output == TiffOutput::Rgba) {
+    const std::uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, kinds);
+  }
+  if (coding.compression == COMPRESSION_JPEG) {
+    TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, std::clamp(ctx.Params().TIFF_JPEGQuality, 1, 100));
+    if (photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  }
+  TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(ctx.Params().DpiX > 0 ? ctx.Params().DpiX : 300));
+  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(ctx.Params().DpiY > 0 ? ctx.Params().DpiY : 300));
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+}
+
+// One buffer row in the file's sample layout.
+void PackRow(TIEBitmap& source, TIEBitmap& original, TiffOutput output, int y, std::vector<std::uint8_t>& line) {
+  const int width = source.Width();
+  const std::uint8_t* row = source.Row(y);
+  switch (output) {
+    case TiffOutput::Bilevel:
+      for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<std::uint8_t>(~row[i]);
+      return;
+    case TiffOutput::Grey:
+      for (int x = 0; x < width; ++x)
+        line[x] = static_cast<std::uint8_t>(Luminance(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+      return;
+    case TiffOutput::Rgb:
+      for (int x = 0; x < width; ++x) {
+        line[3 * x] = row[3 * x + 2];
+        line[3 * x + 1] = row[3 * x + 1];
+        line[3 * x + 2] = row[3 * x];
+      }
+      return;
+    case TiffOutput::Rgba: {
+      for (int x = 0; x < width; ++x) {
+        line[4 * x] = row[3 * x + 2];
+        line[4 * x + 1] = row[3 * x + 1];
+        line[4 * x + 2] = row[3 * x];
+      }
+      const std::uint8_t* alpha = original.Alpha().Row(y);
+      for (int x = 0; x < width; ++x) line[4 * x + 3] = alpha[x];
+      return;
+    }
+  }
+}
+
+std::size_t LineBytes(TiffOutput output, int width) {
+  switch (output) {
+    case TiffOutput::Bilevel: return static_cast<std::size_t>((width + 7) / 8);
+    case TiffOutput::Grey: return static_cast<std::size_t>(width);
+    case TiffOutput::Rgb: return static_cast<std::size_t>(width) * 3;
+    case TiffOutput::Rgba:
+    default: return static_cast<std::size_t>(width) * 4;
+  }
+}
+
+}  // namespace
+
+void WriteTiffFile(TIOWriteContext& ctx) {
+  TIEBitmap& bitmap = ctx.Bitmap();
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
+  const TiffCoding coding = CodingOf(ChooseCompression(ctx));
+  const TiffOutput output = ChooseOutput(ctx, coding);
+  TIEBitmap scratch;
+  TIEBitmap& source = WithKind(bitmap, scratch, output == TiffOutput::Bilevel ? ieBW1 : ieRGB24);
+  RowAccessScope readOnly(source, ieRowRead);
+  TTiffStream stream(ctx.Output());
+  TIFF* tiff = stream.Handle();
+  if (tiff == nullptr) throw TIOCodecError(stream.Error("TIFF writer could not start"));
+  SetTags(tiff, ctx, output, coding);
+  std::vector<std::uint8_t> line(LineBytes(output, bitmap.Width()));
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    PackRow(source, bitmap, output, y, line);
+    if (TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) < 0) {
+      throw TIOCodecError(stream.Error("TIFF write error"));
+    }
+    ctx.ReportRows(y + 1, bitmap.Height());
+  }
+  if (!TIFFWriteDirectory(tiff) || !stream.Close()) throw TIOCodecError(stream.Error("TIFF write error"));
+}
+
+}  // namespace vorn
