@@ -67,7 +67,7 @@ void BM_FlipVertical(benchmark::State& state) {
 // Argument: the angle in degrees (90 and 180 take the exact path).
 void BM_Rotate(benchmark::State& state) {
   const auto angle = static_cast<double>(state.range(0));
-  RunOnCopies(state, [=](TIEBitmap& image) { Rotate(image, angle, TRGB{255, 255, 255}, nullptr, nullptr); });
+  RunOnCopies(state, [=](TIEBitmap& image) { Rotate(image, angle, RgbTriple{255, 255, 255}, nullptr, nullptr); });
 }
 
 BENCHMARK(BM_ConvertToGray)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -17,11 +17,11 @@ inline void AllocateOnHeap(TIEBitmap& bitmap, int width, int height, TIEPixelKin
 }
 
 // Fills an ieRGB24 buffer with pixel(x, y) -> {b, g, r}.
-inline void PaintRGB(TIEBitmap& bitmap, const std::function<TRGB(int, int)>& pixel) {
+inline void PaintRGB(TIEBitmap& bitmap, const std::function<RgbTriple(int, int)>& pixel) {
   for (int y = 0; y < bitmap.Height(); ++y) {
     std::uint8_t* row = bitmap.Row(y);
     for (int x = 0; x < bitmap.Width(); ++x) {
-      const TRGB c = pixel(x, y);
+      const RgbTriple c = pixel(x, y);
       row[3 * x] = c.b;
       row[3 * x + 1] = c.g;
       row[3 * x + 2] = c.r;
@@ -30,9 +30,9 @@ inline void PaintRGB(TIEBitmap& bitmap, const std::function<TRGB(int, int)>& pix
   bitmap.FlushRows();
 }
 
-inline TRGB PixelRGB(TIEBitmap& bitmap, int x, int y) {
+inline RgbTriple PixelRGB(TIEBitmap& bitmap, int x, int y) {
   const std::uint8_t* row = bitmap.Row(y);
-  return TRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+  return RgbTriple{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
 }
 
 inline bool Bit(TIEBitmap& bitmap, int x, int y) { return (bitmap.Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0; }

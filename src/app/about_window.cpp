@@ -26,7 +26,7 @@ void CentreOnScreen(QWidget& window) {
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(QWidget* owner, TAboutMode mode)
+TfrmAbout::TfrmAbout(QWidget* owner, AboutMode mode)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("frmAbout");
   setWindowTitle("About");
@@ -40,14 +40,14 @@ TfrmAbout::TfrmAbout(QWidget* owner, TAboutMode mode)
   labInfo = new QLabel(this);
   labInfo->setObjectName("labInfo");
   labInfo->setGeometry(16, kAboutPictureSize.height() - 34, 260, 20);
-  labInfo->setVisible(mode == TAboutMode::Splash);
+  labInfo->setVisible(mode == AboutMode::Splash);
 
   btnclose = new QPushButton("&Continue", this);
   btnclose->setObjectName("btnclose");
   btnclose->adjustSize();
   btnclose->move(kAboutPictureSize.width() - btnclose->width() - 14,
                  kAboutPictureSize.height() - btnclose->height() - 12);
-  btnclose->setVisible(mode == TAboutMode::About);
+  btnclose->setVisible(mode == AboutMode::About);
   btnclose->setDefault(true);
   connect(btnclose, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -56,7 +56,7 @@ TfrmAbout::TfrmAbout(QWidget* owner, TAboutMode mode)
   Timer->setInterval(kSplashMilliseconds);
   Timer->setSingleShot(true);
   connect(Timer, &QTimer::timeout, this, &QDialog::close);
-  if (mode == TAboutMode::Splash) setAttribute(Qt::WA_DeleteOnClose);
+  if (mode == AboutMode::Splash) setAttribute(Qt::WA_DeleteOnClose);
   CentreOnScreen(*this);
 }
 

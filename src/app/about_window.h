@@ -16,7 +16,7 @@ class QTimer;
 
 namespace vorn {
 
-enum class TAboutMode { Splash, About };
+enum class AboutMode { Splash, About };
 
 class TfrmAbout : public QDialog {
   Q_OBJECT
@@ -24,7 +24,7 @@ class TfrmAbout : public QDialog {
  public:
   static constexpr int kSplashMilliseconds = 1000;
 
-  TfrmAbout(QWidget* owner, TAboutMode mode);
+  TfrmAbout(QWidget* owner, AboutMode mode);
 
   // The line of progress, painted at once.
   void ShowInfo(const QString& text);

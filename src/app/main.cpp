@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("vornresizer");
   QApplication::setApplicationDisplayName(vorn::kApplicationTitle);
   vorn::TtesulTechVornSpline window;
-  vorn::TProgramLifecycle lifecycle(window);
+  vorn::ProgramLifecycle lifecycle(window);
   lifecycle.FormCreate();
   window.CentreOnScreen();
   window.show();

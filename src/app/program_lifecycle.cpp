@@ -26,7 +26,7 @@ constexpr int kPercentUnit = 1;
 
 }  // namespace
 
-TProgramLifecycle::TProgramLifecycle(TtesulTechVornSpline& window) : window_(window) {
+ProgramLifecycle::ProgramLifecycle(TtesulTechVornSpline& window) : window_(window) {
   window_.OnSplashInfo = [this](const QString& text) {
     if (splash_ != nullptr && splash_->isVisible()) splash_->ShowInfo(text);
   };
@@ -37,7 +37,7 @@ TProgramLifecycle::TProgramLifecycle(TtesulTechVornSpline& window) : window_(win
   window_.OnFormClose = [this] { return FormClose(); };
 }
 
-void TProgramLifecycle::FormCreate() {
+void ProgramLifecycle::FormCreate() {
   RunCommand(&window_, [this] {
     WriteStartLog();
     ShowSplash();
@@ -52,7 +52,7 @@ void TProgramLifecycle::FormCreate() {
   });
 }
 
-void TProgramLifecycle::WriteStartLog() {
+void ProgramLifecycle::WriteStartLog() {
   WriteLog(std::string(kLogRuleLength, '-'));
   WriteLog("Start");
   WriteLog(kApplicationTitle);
@@ -60,15 +60,15 @@ void TProgramLifecycle::WriteStartLog() {
   WriteLog("Handle" + std::to_string(window_.winId()));
 }
 
-void TProgramLifecycle::ShowSplash() {
-  splash_ = new TfrmAbout(&window_, TAboutMode::Splash);
+void ProgramLifecycle::ShowSplash() {
+  splash_ = new TfrmAbout(&window_, AboutMode::Splash);
   splash_->show();
   splash_->repaint();
 }
 
 // A placeholder that cannot be written or read leaves the view empty; the
 // program starts all the same.
-void TProgramLifecycle::LoadPlaceholder() {
+void ProgramLifecycle::LoadPlaceholder() {
   const std::string path = GetProgramFolder() + kPlaceholderFileName;
   window_.ShowSplashInfo("Start program");
   if (!QFileInfo::exists(QString::fromStdString(path))) {
@@ -82,15 +82,15 @@ void TProgramLifecycle::LoadPlaceholder() {
   window_.Document().SetOpen(false);
 }
 
-void TProgramLifecycle::SetResizePageDefaults() {
-  const TMainPages& pages = window_.Pages();
-  TSizeModelHooks& sizeModel = window_.SizeModel();
+void ProgramLifecycle::SetResizePageDefaults() {
+  const MainPages& pages = window_.Pages();
+  SizeModelHooks& sizeModel = window_.SizeModel();
   if (sizeModel.ApplyHeightLock) sizeModel.ApplyHeightLock(pages.cbAspectRatio->isChecked());
   pages.cbMeasure->setCurrentIndex(kPercentUnit);
   if (sizeModel.cbMeasureChange) sizeModel.cbMeasureChange();
 }
 
-bool TProgramLifecycle::FormClose() {
+bool ProgramLifecycle::FormClose() {
   if (!RunCommand(&window_, [this] { window_.Document().AskSaveBeforeExit(); })) return false;
   RunCommand(&window_, [] { CleanTempFolder(); });
   window_.FreeLanguage();
@@ -98,8 +98,8 @@ bool TProgramLifecycle::FormClose() {
   return true;
 }
 
-void TProgramLifecycle::AboutSubHelp1Click() {
-  TfrmAbout about(&window_, TAboutMode::About);
+void ProgramLifecycle::AboutSubHelp1Click() {
+  TfrmAbout about(&window_, AboutMode::About);
   about.exec();
 }
 

@@ -1,4 +1,4 @@
-// TProgramLifecycle: how the program comes up and goes down around its main
+// ProgramLifecycle: how the program comes up and goes down around its main
 // window: the creation sequence with the splash window and the placeholder
 // picture, the About box of the Help menu, and the shut-down sequence.
 //
@@ -16,9 +16,9 @@ namespace vorn {
 
 class TtesulTechVornSpline;
 
-class TProgramLifecycle {
+class ProgramLifecycle {
  public:
-  explicit TProgramLifecycle(TtesulTechVornSpline& window);
+  explicit ProgramLifecycle(TtesulTechVornSpline& window);
 
   // FormCreate of the main window.
   void FormCreate();

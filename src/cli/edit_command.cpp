@@ -14,7 +14,7 @@ namespace {
 using Edit = std::function<void(TImageProc&)>;
 
 // The main window's background: what a turn by a non-right angle uncovers.
-constexpr TRGB kRotateBackground{255, 255, 255};
+constexpr RgbTriple kRotateBackground{255, 255, 255};
 
 int IntegerOption(const ParsedArgs& parsed, const std::string& name, int fallback, int minimum) {
   const long long value = parsed.Integer(name).value_or(fallback);

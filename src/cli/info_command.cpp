@@ -9,28 +9,28 @@
 namespace vorn::cli {
 namespace {
 
-const char* FormatName(TIOFileType type) {
+const char* FormatName(IOFileType type) {
   switch (type) {
-    case TIOFileType::ioJPEG: return "jpeg";
-    case TIOFileType::ioJP2: return "jp2";
-    case TIOFileType::ioJ2K: return "j2k";
-    case TIOFileType::ioPNG: return "png";
-    case TIOFileType::ioTIFF: return "tiff";
-    case TIOFileType::ioPCX: return "pcx";
-    case TIOFileType::ioDCX: return "dcx";
-    case TIOFileType::ioGIF: return "gif";
-    case TIOFileType::ioWMF: return "wmf";
-    case TIOFileType::ioEMF: return "emf";
-    case TIOFileType::ioBMP: return "bmp";
-    case TIOFileType::ioCUR: return "cur";
-    case TIOFileType::ioICO: return "ico";
-    case TIOFileType::ioTGA: return "tga";
-    case TIOFileType::ioPXM: return "pnm";
-    case TIOFileType::ioWBMP: return "wbmp";
-    case TIOFileType::ioAVI: return "avi";
-    case TIOFileType::ioRAW: return "raw";
-    case TIOFileType::ioPS: return "ps";
-    case TIOFileType::ioPDF: return "pdf";
+    case IOFileType::ioJPEG: return "jpeg";
+    case IOFileType::ioJP2: return "jp2";
+    case IOFileType::ioJ2K: return "j2k";
+    case IOFileType::ioPNG: return "png";
+    case IOFileType::ioTIFF: return "tiff";
+    case IOFileType::ioPCX: return "pcx";
+    case IOFileType::ioDCX: return "dcx";
+    case IOFileType::ioGIF: return "gif";
+    case IOFileType::ioWMF: return "wmf";
+    case IOFileType::ioEMF: return "emf";
+    case IOFileType::ioBMP: return "bmp";
+    case IOFileType::ioCUR: return "cur";
+    case IOFileType::ioICO: return "ico";
+    case IOFileType::ioTGA: return "tga";
+    case IOFileType::ioPXM: return "pnm";
+    case IOFileType::ioWBMP: return "wbmp";
+    case IOFileType::ioAVI: return "avi";
+    case IOFileType::ioRAW: return "raw";
+    case IOFileType::ioPS: return "ps";
+    case IOFileType::ioPDF: return "pdf";
     default: return "unknown";
   }
 }

@@ -15,25 +15,25 @@ namespace {
 constexpr std::uint32_t kRoundingHalf = 32768;
 constexpr int kFixedShift = 16;
 
-using TAccumulators = std::vector<std::uint32_t>;
+using Accumulators = std::vector<std::uint32_t>;
 
 // acc[j] += weight * (a[j] + b[j]). The kernel is symmetric (g(t) and g(-t)
 // are the same double), so each weight serves both offsets with the same
 // integer result.
-void AccumulatePair(TAccumulators& acc, std::uint32_t weight, const std::uint8_t* a, const std::uint8_t* b) {
+void AccumulatePair(Accumulators& acc, std::uint32_t weight, const std::uint8_t* a, const std::uint8_t* b) {
   const std::size_t n = acc.size();
   for (std::size_t j = 0; j < n; ++j) acc[j] += weight * (std::uint32_t(a[j]) + b[j]);
 }
 
-void StartAccumulators(TAccumulators& acc, std::uint32_t centreWeight, const std::uint8_t* centre) {
+void StartAccumulators(Accumulators& acc, std::uint32_t centreWeight, const std::uint8_t* centre) {
   for (std::size_t j = 0; j < acc.size(); ++j) acc[j] = kRoundingHalf + centreWeight * centre[j];
 }
 
-void StoreAccumulators(const TAccumulators& acc, std::uint8_t* out) {
+void StoreAccumulators(const Accumulators& acc, std::uint8_t* out) {
   for (std::size_t j = 0; j < acc.size(); ++j) out[j] = static_cast<std::uint8_t>(acc[j] >> kFixedShift);
 }
 
-struct TBlurGeometry {
+struct BlurGeometry {
   int width = 0;
   int height = 0;
   int bytesPerPixel = 0;
@@ -43,7 +43,7 @@ struct TBlurGeometry {
 
 // The row with `pad` copies of its first pixel before it and of its last
 // pixel after it, so that clamped reads need no test.
-void ExtendRow(const std::uint8_t* row, const TBlurGeometry& g, int pad, std::vector<std::uint8_t>& extended) {
+void ExtendRow(const std::uint8_t* row, const BlurGeometry& g, int pad, std::vector<std::uint8_t>& extended) {
   const auto bpp = static_cast<std::size_t>(g.bytesPerPixel), padBytes = static_cast<std::size_t>(pad) * bpp;
   std::memcpy(&extended[padBytes], row, g.RowBytes());
   for (std::size_t p = 0; p < padBytes; p += bpp) {
@@ -52,12 +52,12 @@ void ExtendRow(const std::uint8_t* row, const TBlurGeometry& g, int pad, std::ve
   }
 }
 
-void HorizontalPass(TIEBitmap& image, const TBlurGeometry& g, const TGaussianKernel& kernel,
+void HorizontalPass(TIEBitmap& image, const BlurGeometry& g, const GaussianKernel& kernel,
                     const TIEProgressEvent& progress, void* sender) {
   const int w = kernel.halfWidth;
   const auto bpp = static_cast<std::size_t>(g.bytesPerPixel);
   std::vector<std::uint8_t> extended(g.RowBytes() + 2 * static_cast<std::size_t>(w) * bpp);
-  TAccumulators acc(g.RowBytes());
+  Accumulators acc(g.RowBytes());
   for (int y = 0; y < g.height; ++y) {
     std::uint8_t* row = image.Row(y);
     ExtendRow(row, g, w, extended);
@@ -77,11 +77,11 @@ void HorizontalPass(TIEBitmap& image, const TBlurGeometry& g, const TGaussianKer
 // column: the same sums, read in memory order, and sequential row access for
 // temporary-file images. The per-column progress values are spread over the
 // rows in the order a column-by-column pass would report them.
-void VerticalPass(TIEBitmap& image, const TBlurGeometry& g, const TGaussianKernel& kernel,
+void VerticalPass(TIEBitmap& image, const BlurGeometry& g, const GaussianKernel& kernel,
                   const TIEProgressEvent& progress, void* sender) {
   const int w = kernel.halfWidth;
   SourceRowWindow source(image, static_cast<int>(g.RowBytes()), w);
-  TAccumulators acc(g.RowBytes());
+  Accumulators acc(g.RowBytes());
   std::vector<std::uint8_t> out(g.RowBytes());
   std::int64_t columnsReported = 0;
   for (int y = 0; y < g.height; ++y) {
@@ -109,8 +109,8 @@ void Blur(TIEBitmap& image, double radius, const TIEProgressEvent& progress, voi
   if (image.Kind() == ieRGB24) bytesPerPixel = 3;
   if (image.Kind() == ieGray8) bytesPerPixel = 1;
   if (bytesPerPixel == 0) return;
-  const TGaussianKernel kernel = BuildGaussianKernel(radius);
-  const TBlurGeometry geometry{image.Width(), image.Height(), bytesPerPixel};
+  const GaussianKernel kernel = BuildGaussianKernel(radius);
+  const BlurGeometry geometry{image.Width(), image.Height(), bytesPerPixel};
   HorizontalPass(image, geometry, kernel, progress, sender);
   VerticalPass(image, geometry, kernel, progress, sender);
 }

@@ -9,7 +9,7 @@ namespace vorn {
 namespace {
 
 void MirrorBits(const std::uint8_t* in, std::uint8_t* out, int width) {
-  for (int x = 0; x < width; ++x) TBitPixels::Copy(in, width - 1 - x, out, x);
+  for (int x = 0; x < width; ++x) BitSamples::Copy(in, width - 1 - x, out, x);
 }
 
 void MirrorPixels(const std::uint8_t* in, std::uint8_t* out, int width, std::size_t bytesPerPixel) {

@@ -27,6 +27,6 @@ void Flip(TIEBitmap& image, TFlipDirection direction);
 // 90, -90, 270, 180 and -180, nearest neighbour otherwise, the uncovered
 // area white when every component of `background` is non-zero, else black.
 // Other kinds and an angle of 0 leave the image unchanged.
-void Rotate(TIEBitmap& image, double angle, TRGB background, const TIEProgressEvent& progress, void* sender);
+void Rotate(TIEBitmap& image, double angle, RgbTriple background, const TIEProgressEvent& progress, void* sender);
 
 }  // namespace vorn

@@ -16,8 +16,8 @@ std::uint8_t ClampLevel(std::int64_t level) {
 }
 
 // The last row and the last column stay out of the histogram.
-TGreyHistogram CountGreyLevels(TIEBitmap& image) {
-  TGreyHistogram counts{};
+GreyHistogram CountGreyLevels(TIEBitmap& image) {
+  GreyHistogram counts{};
   const int countedRows = image.Height() - 1, countedColumns = image.Width() - 1;
   int y = 0;
   MeasureRows(image, [&](const std::uint8_t* row) {
@@ -29,7 +29,7 @@ TGreyHistogram CountGreyLevels(TIEBitmap& image) {
 
 // Per-channel integer mean of the 3 x 3 block around column x, the edges
 // repeated.
-TRGB NeighbourhoodMean(const std::uint8_t* const rows[3], int x, int width) {
+RgbTriple NeighbourhoodMean(const std::uint8_t* const rows[3], int x, int width) {
   const int columns[3] = {3 * std::max(x - 1, 0), 3 * x, 3 * std::min(x + 1, width - 1)};
   int sum[3] = {0, 0, 0};
   for (int r = 0; r < 3; ++r) {
@@ -37,15 +37,15 @@ TRGB NeighbourhoodMean(const std::uint8_t* const rows[3], int x, int width) {
       for (int channel = 0; channel < 3; ++channel) sum[channel] += rows[r][columns[c] + channel];
     }
   }
-  return TRGB{static_cast<std::uint8_t>(sum[0] / 9), static_cast<std::uint8_t>(sum[1] / 9),
-              static_cast<std::uint8_t>(sum[2] / 9)};
+  return RgbTriple{static_cast<std::uint8_t>(sum[0] / 9), static_cast<std::uint8_t>(sum[1] / 9),
+                   static_cast<std::uint8_t>(sum[2] / 9)};
 }
 
 void LookUpChannels(const std::uint8_t* in, std::uint8_t* out, const std::array<std::uint8_t, 256>& table) {
   for (int channel = 0; channel < 3; ++channel) out[channel] = table[in[channel]];
 }
 
-void EqualizePixel(const std::uint8_t* in, TRGB mean, const TLevelRanges& ranges, std::uint8_t* out) {
+void EqualizePixel(const std::uint8_t* in, RgbTriple mean, const LevelRanges& ranges, std::uint8_t* out) {
   const auto k = static_cast<size_t>(Luminance(in[2], in[1], in[0]));
   const int m = Luminance(mean.r, mean.g, mean.b);
   if (ranges.low[k] == ranges.high[k]) {
@@ -59,7 +59,7 @@ void EqualizePixel(const std::uint8_t* in, TRGB mean, const TLevelRanges& ranges
   }
 }
 
-void MapPixels(TIEBitmap& image, const TLevelRanges& ranges, const TIEProgressEvent& progress, void* sender) {
+void MapPixels(TIEBitmap& image, const LevelRanges& ranges, const TIEProgressEvent& progress, void* sender) {
   const int width = image.Width(), height = image.Height();
   const auto rowBytes = static_cast<std::size_t>(width) * 3;
   SourceRowWindow source(image, static_cast<int>(rowBytes), 1);
@@ -77,9 +77,9 @@ void MapPixels(TIEBitmap& image, const TLevelRanges& ranges, const TIEProgressEv
 
 }  // namespace
 
-TLevelRanges ComputeLevelRanges(const TGreyHistogram& counts, std::int64_t pixelCount) {
+LevelRanges ComputeLevelRanges(const GreyHistogram& counts, std::int64_t pixelCount) {
   const double perLevel = static_cast<double>(pixelCount) / 256;
-  TLevelRanges ranges;
+  LevelRanges ranges;
   std::int64_t level = 0;
   double accumulated = 0;
   for (size_t k = 0; k < 256; ++k) {
@@ -96,7 +96,7 @@ TLevelRanges ComputeLevelRanges(const TGreyHistogram& counts, std::int64_t pixel
 
 void HistAutoEqualize(TIEBitmap& image, const TIEProgressEvent& progress, void* sender) {
   if (image.Kind() != ieRGB24 || image.Width() <= 0 || image.Height() <= 0) return;
-  const TLevelRanges ranges = ComputeLevelRanges(CountGreyLevels(image), std::int64_t(image.Width()) * image.Height());
+  const LevelRanges ranges = ComputeLevelRanges(CountGreyLevels(image), std::int64_t(image.Width()) * image.Height());
   MapPixels(image, ranges, progress, sender);
 }
 

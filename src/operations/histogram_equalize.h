@@ -7,10 +7,10 @@
 
 namespace vorn {
 
-using TGreyHistogram = std::array<std::int64_t, 256>;
+using GreyHistogram = std::array<std::int64_t, 256>;
 
 // Output range low[k]..high[k] of every input grey level k.
-struct TLevelRanges {
+struct LevelRanges {
   std::array<std::uint8_t, 256> low{};
   std::array<std::uint8_t, 256> high{};
 };
@@ -18,6 +18,6 @@ struct TLevelRanges {
 // Spreads the histogram over the 256 output levels, each level taking
 // pixelCount / 256 pixels; `pixelCount` is the image's full pixel count,
 // which may exceed the histogram's total.
-TLevelRanges ComputeLevelRanges(const TGreyHistogram& counts, std::int64_t pixelCount);
+LevelRanges ComputeLevelRanges(const GreyHistogram& counts, std::int64_t pixelCount);
 
 }  // namespace vorn

@@ -49,7 +49,7 @@ void TImageProc::Flip(TFlipDirection direction) {
   Apply([&](TIEBitmap& image) { vorn::Flip(image, direction); });
 }
 
-void TImageProc::Rotate(double angle, TRGB background) {
+void TImageProc::Rotate(double angle, RgbTriple background) {
   Apply([&](TIEBitmap& image) { vorn::Rotate(image, angle, background, OnProgress, this); });
 }
 

@@ -47,7 +47,7 @@ class TImageProc {
   // Counterclockwise by `angle` degrees; `background` fills the corners a
   // turn by a non-right angle uncovers (the main window passes white).
   // Throws std::invalid_argument for a non-finite angle.
-  void Rotate(double angle, TRGB background);
+  void Rotate(double angle, RgbTriple background);
 
  private:
   // Runs `operation` on the image, then tells the view.

@@ -23,7 +23,7 @@ void Blur(TIEBitmap& image, double radius, const TIEProgressEvent& progress, voi
 
 // 201 weights for the offsets -100..100 in 16.16 fixed point, and the
 // half-width beyond which they are all zero (at least 1).
-struct TGaussianKernel {
+struct GaussianKernel {
   static constexpr int kMaxHalfWidth = 100;
   std::array<int, 2 * kMaxHalfWidth + 1> weights{};
   int halfWidth = kMaxHalfWidth;
@@ -31,6 +31,6 @@ struct TGaussianKernel {
 };
 
 // radius > 0.
-TGaussianKernel BuildGaussianKernel(double radius);
+GaussianKernel BuildGaussianKernel(double radius);
 
 }  // namespace vorn

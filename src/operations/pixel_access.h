@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-struct TBitPixels {
+struct BitSamples {
   static int Get(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
   static void Put(std::uint8_t* row, int x, int white) {
     const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
@@ -24,7 +24,7 @@ struct TBitPixels {
 
 // `Bytes` bytes per pixel; Get and Put read the first byte only.
 template <std::size_t Bytes>
-struct TBytePixels {
+struct ByteSamples {
   static int Get(const std::uint8_t* row, int x) { return row[static_cast<std::size_t>(x) * Bytes]; }
   static void Put(std::uint8_t* row, int x, int value) {
     row[static_cast<std::size_t>(x) * Bytes] = static_cast<std::uint8_t>(value);

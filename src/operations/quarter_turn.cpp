@@ -13,8 +13,8 @@ namespace {
 // once per band along neighbouring pixels instead of once per output row.
 constexpr int kBandRows = 32;
 
-struct TTurn {
-  const TAllRows& in;
+struct TurnGeometry {
+  const AllRows& in;
   int width = 0;  // of the source
   int height = 0;
   bool clockwise = false;
@@ -24,7 +24,7 @@ struct TTurn {
 // to bottom (counterclockwise) or source column dy read bottom to top
 // (clockwise).
 template <typename Pixels>
-void TurnBand(const TTurn& turn, int firstRow, int rows, std::uint8_t* band, std::size_t rowLen) {
+void TurnBand(const TurnGeometry& turn, int firstRow, int rows, std::uint8_t* band, std::size_t rowLen) {
   for (int dx = 0; dx < turn.height; ++dx) {
     const std::uint8_t* src = turn.in.Row(turn.clockwise ? turn.height - 1 - dx : dx);
     for (int b = 0; b < rows; ++b) {
@@ -35,7 +35,7 @@ void TurnBand(const TTurn& turn, int firstRow, int rows, std::uint8_t* band, std
 }
 
 template <typename Pixels>
-void TurnRows(const TTurn& turn, TIEBitmap& result) {
+void TurnRows(const TurnGeometry& turn, TIEBitmap& result) {
   const auto rowLen = static_cast<std::size_t>(result.RowLen());
   std::vector<std::uint8_t> band(rowLen * kBandRows, 0);
   for (int first = 0; first < turn.width; first += kBandRows) {
@@ -47,16 +47,16 @@ void TurnRows(const TTurn& turn, TIEBitmap& result) {
   result.FlushRows();
 }
 
-using TTurnRows = void (*)(const TTurn&, TIEBitmap&);
+using TurnRowsFunction = void (*)(const TurnGeometry&, TIEBitmap&);
 
-TTurnRows TurnRowsFor(int bitCount) {
+TurnRowsFunction TurnRowsFor(int bitCount) {
   switch (bitCount) {
-    case 1: return TurnRows<TBitPixels>;
-    case 8: return TurnRows<TBytePixels<1>>;
-    case 16: return TurnRows<TBytePixels<2>>;
-    case 24: return TurnRows<TBytePixels<3>>;
-    case 32: return TurnRows<TBytePixels<4>>;
-    case 48: return TurnRows<TBytePixels<6>>;
+    case 1: return TurnRows<BitSamples>;
+    case 8: return TurnRows<ByteSamples<1>>;
+    case 16: return TurnRows<ByteSamples<2>>;
+    case 24: return TurnRows<ByteSamples<3>>;
+    case 32: return TurnRows<ByteSamples<4>>;
+    case 48: return TurnRows<ByteSamples<6>>;
     default: return nullptr;
   }
 }
@@ -64,13 +64,13 @@ TTurnRows TurnRowsFor(int bitCount) {
 }  // namespace
 
 void QuarterTurn(TIEBitmap& source, TIEBitmap& result, bool clockwise) {
-  const TTurnRows turnRows = TurnRowsFor(source.BitCount());
+  const TurnRowsFunction turnRows = TurnRowsFor(source.BitCount());
   const int width = source.Width(), height = source.Height();
   result.Allocate(height, width, source.Kind());
   if (turnRows == nullptr || width <= 0 || height <= 0) return;
-  const TAllRows in(source);
+  const AllRows in(source);
   RowAccessScope writeOnly(result, ieRowWrite);
-  turnRows(TTurn{in, width, height, clockwise}, result);
+  turnRows(TurnGeometry{in, width, height, clockwise}, result);
   for (int i = 0; i < source.PaletteLength(); ++i) result.SetPaletteEntry(i, source.GetPaletteEntry(i));
 }
 

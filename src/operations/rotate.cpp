@@ -39,7 +39,7 @@ void RotateByQuarterTurns(TIEBitmap& image, double angle) {
   }
 }
 
-void RotateRGB24(TIEBitmap& image, double angle, TRGB background, const TIEProgressEvent& progress, void* sender) {
+void RotateRGB24(TIEBitmap& image, double angle, RgbTriple background, const TIEProgressEvent& progress, void* sender) {
   if (IsWholeMultipleOf90(angle)) {
     RotateByQuarterTurns(image, angle);
     return;
@@ -55,7 +55,7 @@ void RotateRGB24(TIEBitmap& image, double angle, TRGB background, const TIEProgr
   });
 }
 
-void RotateBW1(TIEBitmap& image, double angle, TRGB background) {
+void RotateBW1(TIEBitmap& image, double angle, RgbTriple background) {
   if (angle == 90 || angle == -90 || angle == 270) {
     Turn(image, angle != 90);
   } else if (angle == 180 || angle == -180) {
@@ -70,7 +70,7 @@ void RotateBW1(TIEBitmap& image, double angle, TRGB background) {
 
 }  // namespace
 
-void ReplaceByGeometry(TIEBitmap& image, const TGeometryStep& step) {
+void ReplaceByGeometry(TIEBitmap& image, const GeometryStep& step) {
   TIEBitmap result;
   result.SetFileThreshold(image.FileThreshold());
   step(image, result, false);
@@ -78,7 +78,7 @@ void ReplaceByGeometry(TIEBitmap& image, const TGeometryStep& step) {
   image.Assign(result);
 }
 
-void Rotate(TIEBitmap& image, double angle, TRGB background, const TIEProgressEvent& progress, void* sender) {
+void Rotate(TIEBitmap& image, double angle, RgbTriple background, const TIEProgressEvent& progress, void* sender) {
   if (!std::isfinite(angle)) throw std::invalid_argument("The rotation angle must be a finite number");
   if (angle == 0 || image.Width() <= 0 || image.Height() <= 0) return;
   if (image.Kind() == ieRGB24) {

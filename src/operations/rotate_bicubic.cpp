@@ -16,7 +16,7 @@ namespace {
 constexpr int kPad = 3;
 
 // The padded source as one block, rows top-down, `channels` bytes a pixel.
-struct TPaddedSource {
+struct PaddedSource {
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -29,8 +29,8 @@ struct TPaddedSource {
   bool Holds4x4At(int x, int y) const { return x >= 1 && y >= 1 && x + 2 < width && y + 2 < height; }
 };
 
-TPaddedSource PadSource(TIEBitmap& source, int channels, const std::uint8_t* background) {
-  TPaddedSource padded{source.Width() + 2 * kPad, source.Height() + 2 * kPad, channels, {}};
+PaddedSource PadSource(TIEBitmap& source, int channels, const std::uint8_t* background) {
+  PaddedSource padded{source.Width() + 2 * kPad, source.Height() + 2 * kPad, channels, {}};
   padded.pixels.resize(static_cast<std::size_t>(padded.width) * static_cast<std::size_t>(padded.height) *
                        static_cast<std::size_t>(channels));
   for (std::size_t p = 0; p < padded.pixels.size(); p += static_cast<std::size_t>(channels)) {
@@ -45,7 +45,7 @@ TPaddedSource PadSource(TIEBitmap& source, int channels, const std::uint8_t* bac
 }
 
 // Output size and the two centres the rotation turns about.
-struct TRotationFrame {
+struct RotationFrame {
   double cosT = 1;
   double sinT = 0;
   int width = 0;  // before the final crop
@@ -53,8 +53,8 @@ struct TRotationFrame {
   double sourceCx = 0, sourceCy = 0, outputCx = 0, outputCy = 0;
 };
 
-TRotationFrame MakeFrame(double angle, int paddedWidth, int paddedHeight) {
-  TRotationFrame f;
+RotationFrame MakeFrame(double angle, int paddedWidth, int paddedHeight) {
+  RotationFrame f;
   const double t = angle * std::numbers::pi / 180;
   f.cosT = std::cos(t);
   f.sinT = std::sin(t);
@@ -105,7 +105,7 @@ void SumBlock(const std::uint8_t* block, std::size_t stride, const double cw[4],
 
 // The block at the canvas edge: pixels outside read as the background.
 template <int Channels>
-void SumEdgeBlock(const TPaddedSource& src, const std::uint8_t* background, int x0, int y0, const double cw[4],
+void SumEdgeBlock(const PaddedSource& src, const std::uint8_t* background, int x0, int y0, const double cw[4],
                   const double rw[4], double sum[Channels]) {
   for (int r = 0; r < 4; ++r) {
     const int y = y0 - 1 + r;
@@ -119,12 +119,12 @@ void SumEdgeBlock(const TPaddedSource& src, const std::uint8_t* background, int 
   }
 }
 
-bool BlockMissesCanvas(const TPaddedSource& src, int x0, int y0) {
+bool BlockMissesCanvas(const PaddedSource& src, int x0, int y0) {
   return x0 + 2 < 0 || y0 + 2 < 0 || x0 - 1 >= src.width || y0 - 1 >= src.height;
 }
 
 template <int Channels>
-void SampleBicubic(const TPaddedSource& src, const std::uint8_t* background, double sx, double sy, std::uint8_t* out) {
+void SampleBicubic(const PaddedSource& src, const std::uint8_t* background, double sx, double sy, std::uint8_t* out) {
   const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
   if (BlockMissesCanvas(src, x0, y0)) {
     // Sixteen background pixels: the weights sum to one within far less than
@@ -146,7 +146,7 @@ void SampleBicubic(const TPaddedSource& src, const std::uint8_t* background, dou
 }
 
 // The part of the turned canvas that survives the crop.
-struct TCropWindow {
+struct CropWindow {
   int left = kPad;
   int top = kPad;
   int width = 0;
@@ -155,14 +155,14 @@ struct TCropWindow {
 
 // A canvas too small to lose the padding (a one-pixel-wide image turned a
 // little) keeps one pixel rather than vanishing.
-TCropWindow CropOf(const TRotationFrame& f) {
-  return TCropWindow{kPad, kPad, std::max(1, f.width - 2 * kPad), std::max(1, f.height - 2 * kPad)};
+CropWindow CropOf(const RotationFrame& f) {
+  return CropWindow{kPad, kPad, std::max(1, f.width - 2 * kPad), std::max(1, f.height - 2 * kPad)};
 }
 
 template <int Channels>
-void RenderRotation(const TPaddedSource& src, const std::uint8_t* background, const TRotationFrame& f,
-                    TIEBitmap& result, const TIEProgressEvent& progress, void* sender) {
-  const TCropWindow crop = CropOf(f);
+void RenderRotation(const PaddedSource& src, const std::uint8_t* background, const RotationFrame& f, TIEBitmap& result,
+                    const TIEProgressEvent& progress, void* sender) {
+  const CropWindow crop = CropOf(f);
   // Column terms are the same for every row: (i - cxN) * cos and * sin.
   std::vector<double> columnCos(static_cast<std::size_t>(crop.width)), columnSin(columnCos.size());
   for (int k = 0; k < crop.width; ++k) {
@@ -189,9 +189,9 @@ void RenderRotation(const TPaddedSource& src, const std::uint8_t* background, co
 void RotateBicubic(TIEBitmap& source, TIEBitmap& result, double angle, const std::uint8_t* background,
                    const TIEProgressEvent& progress, void* sender) {
   const int channels = source.Kind() == ieRGB24 ? 3 : 1;
-  const TPaddedSource padded = PadSource(source, channels, background);
-  const TRotationFrame frame = MakeFrame(angle, padded.width, padded.height);
-  const TCropWindow crop = CropOf(frame);
+  const PaddedSource padded = PadSource(source, channels, background);
+  const RotationFrame frame = MakeFrame(angle, padded.width, padded.height);
+  const CropWindow crop = CropOf(frame);
   result.Allocate(crop.width, crop.height, source.Kind());
   if (channels == 3) {
     RenderRotation<3>(padded, background, frame, result, progress, sender);

@@ -16,7 +16,7 @@ constexpr double kDegreesPerRadian = 57.295779513082320877;
 // that differ only in the last digits.
 double CutToFourDecimals(double value) { return std::trunc(value * 10000) / 10000; }
 
-struct TNearestFrame {
+struct NearestFrame {
   double cosT = 1;
   double sinT = 0;
   int width = 0;
@@ -24,9 +24,9 @@ struct TNearestFrame {
 };
 
 // A turned image that would round down to nothing keeps one pixel.
-TNearestFrame MakeFrame(double angle, int width, int height) {
+NearestFrame MakeFrame(double angle, int width, int height) {
   const double t = -(angle / kDegreesPerRadian);
-  TNearestFrame f;
+  NearestFrame f;
   f.cosT = CutToFourDecimals(std::cos(t));
   f.sinT = CutToFourDecimals(std::sin(t));
   f.width = std::max(1, static_cast<int>(std::fabs(width * f.cosT) + std::fabs(height * f.sinT)));
@@ -37,7 +37,7 @@ TNearestFrame MakeFrame(double angle, int width, int height) {
 // Each output pixel reads the source at (row term x + column term x, row
 // term y + column term y); the column terms are computed once.
 template <typename Pixels>
-void MapRows(const TAllRows& in, int width, int height, const TNearestFrame& f, int outsideValue, TIEBitmap& result) {
+void MapRows(const AllRows& in, int width, int height, const NearestFrame& f, int outsideValue, TIEBitmap& result) {
   std::vector<int> columnX(static_cast<std::size_t>(f.width)), columnY(columnX.size());
   for (int k = 0; k < f.width; ++k) {
     const double o = k - (f.width / 2.0 - 0.5);
@@ -62,14 +62,14 @@ void MapRows(const TAllRows& in, int width, int height, const TNearestFrame& f, 
 }  // namespace
 
 void RotateNearest(TIEBitmap& source, TIEBitmap& result, double angle, int outsideValue) {
-  const TNearestFrame frame = MakeFrame(angle, source.Width(), source.Height());
+  const NearestFrame frame = MakeFrame(angle, source.Width(), source.Height());
   result.Allocate(frame.width, frame.height, source.Kind());
-  const TAllRows in(source);
+  const AllRows in(source);
   RowAccessScope writeOnly(result, ieRowWrite);
   if (source.Kind() == ieBW1) {
-    MapRows<TBitPixels>(in, source.Width(), source.Height(), frame, outsideValue, result);
+    MapRows<BitSamples>(in, source.Width(), source.Height(), frame, outsideValue, result);
   } else {
-    MapRows<TBytePixels<1>>(in, source.Width(), source.Height(), frame, outsideValue, result);
+    MapRows<ByteSamples<1>>(in, source.Width(), source.Height(), frame, outsideValue, result);
   }
 }
 

@@ -10,9 +10,9 @@
 namespace vorn {
 
 // `isAlpha`: the source is an alpha channel, whose uncovered areas become 0.
-using TGeometryStep = std::function<void(TIEBitmap& source, TIEBitmap& result, bool isAlpha)>;
+using GeometryStep = std::function<void(TIEBitmap& source, TIEBitmap& result, bool isAlpha)>;
 
-void ReplaceByGeometry(TIEBitmap& image, const TGeometryStep& step);
+void ReplaceByGeometry(TIEBitmap& image, const GeometryStep& step);
 
 // Any kind of 1 or a whole number of bytes per pixel. Counterclockwise,
 // source (x, y) lands at (y, W - 1 - x); clockwise at (H - 1 - y, x).

@@ -23,7 +23,7 @@ const std::uint8_t* SourceRowWindow::ClampedRow(int index) const {
   return Row(std::clamp(index, 0, image_.Height() - 1));
 }
 
-TAllRows::TAllRows(TIEBitmap& image) : rows_(static_cast<std::size_t>(std::max(image.Height(), 0))) {
+AllRows::AllRows(TIEBitmap& image) : rows_(static_cast<std::size_t>(std::max(image.Height(), 0))) {
   const auto rowLen = static_cast<std::size_t>(image.RowLen());
   if (image.Location() == ieTempFile) {
     RowAccessScope readOnly(image, ieRowRead);

@@ -43,9 +43,9 @@ class SourceRowWindow {
 
 // Every row of an image readable at once: the rows themselves when they stay
 // put in memory, a copy when the image lives in a temporary file.
-class TAllRows {
+class AllRows {
  public:
-  explicit TAllRows(TIEBitmap& image);
+  explicit AllRows(TIEBitmap& image);
   const std::uint8_t* Row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
 
  private:

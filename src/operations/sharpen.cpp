@@ -8,17 +8,17 @@
 namespace vorn {
 namespace {
 
-using TSums = std::vector<std::int64_t>;
+using RunningSums = std::vector<std::int64_t>;
 
-void AddRow(TSums& sums, const std::uint8_t* row, int sign) {
+void AddRow(RunningSums& sums, const std::uint8_t* row, int sign) {
   for (size_t i = 0; i < sums.size(); ++i) sums[i] += sign * row[i];
 }
 
 // Per-byte sums over the rows within `reach` of the current row, kept up to
 // date as the row advances, so the cost does not grow with the reach.
-class TVerticalSums {
+class VerticalSums {
  public:
-  TVerticalSums(SourceRowWindow& window, int height, int reach, std::size_t rowBytes)
+  VerticalSums(SourceRowWindow& window, int height, int reach, std::size_t rowBytes)
       : window_(window), height_(height), reach_(reach), sums_(rowBytes, 0) {}
 
   // Moves to row `y` (0, 1, 2, ...), loading it into the window.
@@ -29,16 +29,16 @@ class TVerticalSums {
     const int firstNew = y == 0 ? 0 : y + reach_;
     for (int r = firstNew; r <= std::min(y + reach_, height_ - 1); ++r) AddRow(sums_, window_.Row(r), 1);
   }
-  const TSums& Sums() const { return sums_; }
+  const RunningSums& Sums() const { return sums_; }
 
  private:
   SourceRowWindow& window_;
   int height_;
   int reach_;
-  TSums sums_;
+  RunningSums sums_;
 };
 
-struct TSharpenRow {
+struct SharpenRowSetup {
   int width = 0;
   int half = 0;  // half-size of the neighbourhood
   int rowsInRange = 0;
@@ -53,7 +53,7 @@ std::uint8_t SharpenValue(int v, std::int64_t mean, double strength) {
 // Sharpens one row. `columnSums` holds, per byte, the sum over the rows in
 // range without the current row; its prefix sums give each neighbourhood in
 // constant time.
-void SharpenRow(const TSharpenRow& p, const std::uint8_t* in, const TSums& columnSums, TSums& prefix,
+void SharpenRow(const SharpenRowSetup& p, const std::uint8_t* in, const RunningSums& columnSums, RunningSums& prefix,
                 std::uint8_t* out) {
   for (size_t i = 0; i < columnSums.size(); ++i) prefix[i + 3] = prefix[i] + columnSums[i];
   for (int x = 0; x < p.width; ++x) {
@@ -81,10 +81,10 @@ void Sharpen(TIEBitmap& image, int intensity, int neighbourhood, const TIEProgre
   const int half = std::clamp(neighbourhood / 2, 0, std::max(width, height));
   const auto rowBytes = static_cast<std::size_t>(width) * 3;
   SourceRowWindow window(image, static_cast<int>(rowBytes), half);
-  TVerticalSums vertical(window, height, half, rowBytes);
-  TSums columnSums(rowBytes), prefix(rowBytes + 3, 0);
+  VerticalSums vertical(window, height, half, rowBytes);
+  RunningSums columnSums(rowBytes), prefix(rowBytes + 3, 0);
   std::vector<std::uint8_t> out(rowBytes);
-  TSharpenRow p{width, half, 0, intensity / 10.0};
+  SharpenRowSetup p{width, half, 0, intensity / 10.0};
   for (int y = 0; y < height; ++y) {
     vertical.Advance(y);
     const std::uint8_t* in = window.Row(y);

@@ -59,7 +59,7 @@ void UndoHistory::Start(const std::string& parentFolder) {
     lastError = errno;
     if (lastError != EEXIST) break;
   }
-  throw EIOFileError(EIOFileError::TKind::Create, parent, lastError);
+  throw EIOFileError(EIOFileError::ErrorKind::Create, parent, lastError);
 }
 
 std::string UndoHistory::SnapshotFileName(int number) const { return folder_ + std::to_string(number) + ".bmp"; }

@@ -8,7 +8,7 @@
 namespace vorn {
 namespace {
 
-struct THsl {
+struct Hsl {
   double h = 0;
   double s = 0;
   double l = 0;
@@ -16,9 +16,9 @@ struct THsl {
 
 // The usual HSL rule on values 0..1; when channels share the maximum, red
 // wins over green and green over blue.
-THsl ToHsl(double r, double g, double b) {
+Hsl ToHsl(double r, double g, double b) {
   const double maxV = std::max({r, g, b}), minV = std::min({r, g, b});
-  THsl hsl;
+  Hsl hsl;
   hsl.l = (maxV + minV) / 2;
   if (maxV == minV) return hsl;
   const double d = maxV - minV;
@@ -39,7 +39,7 @@ bool InBand(double hue, double from, double to) { return hue >= from && hue <= t
 
 // Hues of skin, foliage and sky are never taken for a white surface.
 bool IsNearWhite(const std::uint8_t* bgr) {
-  const THsl hsl = ToHsl(bgr[2] / 255.0, bgr[1] / 255.0, bgr[0] / 255.0);
+  const Hsl hsl = ToHsl(bgr[2] / 255.0, bgr[1] / 255.0, bgr[0] / 255.0);
   if (InBand(hsl.h, 0.01, 0.04) || InBand(hsl.h, 0.35, 0.5) || InBand(hsl.h, 0.57, 0.59)) return false;
   return hsl.s < 0.3 && hsl.l > 0.7;
 }

@@ -19,7 +19,7 @@ namespace {
 class AboutTest : public test::MainWindowTest {};
 
 TEST_F(AboutTest, HelpMenuOpensAboutBoxesThatCloseWithContinue) {
-  TProgramLifecycle lifecycle(*window);
+  ProgramLifecycle lifecycle(*window);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     bool seen = false;
@@ -42,7 +42,7 @@ TEST_F(AboutTest, HelpMenuOpensAboutBoxesThatCloseWithContinue) {
 }
 
 TEST_F(AboutTest, SplashModeShowsProgressAndItsTimerClosesIt) {
-  auto* splash = new TfrmAbout(window.get(), TAboutMode::Splash);
+  auto* splash = new TfrmAbout(window.get(), AboutMode::Splash);
   QPointer<TfrmAbout> watched(splash);
   splash->show();
   EXPECT_TRUE(splash->labInfo->isVisible());

@@ -34,7 +34,7 @@ class LifecycleTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    lifecycle = std::make_unique<TProgramLifecycle>(*window);
+    lifecycle = std::make_unique<ProgramLifecycle>(*window);
   }
   void TearDown() override {
     lifecycle.reset();
@@ -48,7 +48,7 @@ class LifecycleTest : public test::MainWindowTest {
   std::string TodaysLog() { return LogFilePath(QDate::currentDate()); }
   bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
 
-  std::unique_ptr<TProgramLifecycle> lifecycle;
+  std::unique_ptr<ProgramLifecycle> lifecycle;
 };
 
 TEST_F(LifecycleTest, FirstStartWritesThePlaceholderAndTheSettings) {
@@ -59,7 +59,7 @@ TEST_F(LifecycleTest, FirstStartWritesThePlaceholderAndTheSettings) {
   TImageIO reader(&written);
   reader.LoadFromFile(Placeholder());
   EXPECT_FALSE(reader.Aborted());
-  EXPECT_EQ(reader.Params().FileType, TIOFileType::ioJPEG);
+  EXPECT_EQ(reader.Params().FileType, IOFileType::ioJPEG);
   EXPECT_EQ(written.Width(), 300);
   EXPECT_EQ(written.Height(), 300);
 

@@ -67,7 +67,7 @@ class VornTool : public ::testing::Test {
     TIEBitmap image;
     test::AllocateOnHeap(image, width, height, ieRGB24);
     test::PaintRGB(image, [](int x, int y) {
-      return TRGB{std::uint8_t(x * 37 + y), std::uint8_t(y * 29 + 7), std::uint8_t((x * y * 13) ^ 0x5A)};
+      return RgbTriple{std::uint8_t(x * 37 + y), std::uint8_t(y * 29 + 7), std::uint8_t((x * y * 13) ^ 0x5A)};
     });
     TImageIO io(&image);
     const std::string path = (dir_ / name).string();
@@ -223,11 +223,11 @@ TEST_F(VornTool, EachEditGivesTheEngineResult) {
       {{"blur", "--radius", "1.5"}, [](TImageProc& p) { p.Blur(1.5); }},
       {{"rotate", "--angle", "30"},
        [](TImageProc& p) {
-         p.Rotate(30, TRGB{255, 255, 255});
+         p.Rotate(30, RgbTriple{255, 255, 255});
        }},
       {{"rotate", "--angle", "-90"},
        [](TImageProc& p) {
-         p.Rotate(-90, TRGB{255, 255, 255});
+         p.Rotate(-90, RgbTriple{255, 255, 255});
        }},
       {{"flip", "--horizontal"}, [](TImageProc& p) { p.Flip(fdHorizontal); }},
       {{"flip", "--vertical"}, [](TImageProc& p) { p.Flip(fdVertical); }},

@@ -11,7 +11,7 @@
 #include "engine/area/area_integer.h"
 #include "engine/area/area_integer_bicubic.h"
 #include "engine/bitmap/ie_bitmap.h"
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/rows/kernel_rows.h"
 
 namespace vorn {
@@ -81,7 +81,7 @@ TEST(AreaExactness, IntegerRowsTakeTheShortBinaryRatiosTheyFit) {
   TIEBitmap source, dest;
   source.Allocate(4, 4, ieRGB24);
   dest.Allocate(4, 4, ieRGB24);
-  RowAccess in(source), out(dest);
+  RowAddresses in(source), out(dest);
   for (const Case& c : cases) {
     const std::string name =
         std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" + std::to_string(c.dh);

@@ -153,7 +153,9 @@ TEST_F(TempFileBitmap, RowViewsStayValidUntilReleased) {
 TEST_F(TempFileBitmap, AssignBetweenTwoFilesCopiesTheWholeFile) {
   TIEBitmap source, copy;
   AllocateInFile(source, 7, 5, ieRGB24);
-  test::PaintRGB(source, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + 10 * y)}; });
+  test::PaintRGB(source, [](int x, int y) {
+    return RgbTriple{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + 10 * y)};
+  });
   copy.SetFileThreshold(0);
   copy.Assign(source);
   ASSERT_EQ(copy.Location(), ieTempFile);
@@ -228,13 +230,13 @@ TEST(TIEBitmapFill, ColourIsSplitIntoChannels) {
   TIEBitmap bitmap;
   AllocateOnHeap(bitmap, 2, 2, ieRGB24);
   bitmap.Fill(0x123456);  // 0x00BBGGRR
-  EXPECT_EQ(test::PixelRGB(bitmap, 1, 1), (TRGB{0x12, 0x34, 0x56}));
+  EXPECT_EQ(test::PixelRGB(bitmap, 1, 1), (RgbTriple{0x12, 0x34, 0x56}));
 }
 
 TEST(TIEBitmapConvert, MeanThresholdKeepsBlackAndWhiteHalves) {
   TIEBitmap bitmap;
   AllocateOnHeap(bitmap, 8, 4, ieRGB24);
-  test::PaintRGB(bitmap, [](int x, int) { return x < 4 ? TRGB{0, 0, 0} : TRGB{255, 255, 255}; });
+  test::PaintRGB(bitmap, [](int x, int) { return x < 4 ? RgbTriple{0, 0, 0} : RgbTriple{255, 255, 255}; });
   bitmap.ConvertTo(ieBW1);
   ASSERT_EQ(bitmap.Kind(), ieBW1);
   for (int y = 0; y < 4; ++y) {
@@ -263,15 +265,15 @@ TEST(TIEBitmapConvert, OneBitAndGreyAndPaletteToColour) {
   bw.Fill(0);
   test::SetBit(bw, 8, 0, true);
   bw.ConvertTo(ieRGB24);
-  EXPECT_EQ(test::PixelRGB(bw, 8, 0), (TRGB{255, 255, 255}));
-  EXPECT_EQ(test::PixelRGB(bw, 7, 0), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(bw, 8, 0), (RgbTriple{255, 255, 255}));
+  EXPECT_EQ(test::PixelRGB(bw, 7, 0), (RgbTriple{0, 0, 0}));
 
   TIEBitmap palette;
   AllocateOnHeap(palette, 2, 1, iePalette8);
-  palette.SetPaletteEntry(3, TRGB{1, 2, 3});
+  palette.SetPaletteEntry(3, RgbTriple{1, 2, 3});
   palette.Row(0)[1] = 3;
   palette.ConvertTo(ieRGB24);
-  EXPECT_EQ(test::PixelRGB(palette, 1, 0), (TRGB{1, 2, 3}));
+  EXPECT_EQ(test::PixelRGB(palette, 1, 0), (RgbTriple{1, 2, 3}));
   EXPECT_EQ(palette.PaletteLength(), 0);
 }
 
@@ -292,7 +294,7 @@ TEST(TIEBitmapConvert, DrawableLocationRefusesFloatCmykAnd48Bit) {
 TEST(TIEBitmapStorage, SetWidthAndHeightKeepTheOverlap) {
   TIEBitmap bitmap;
   AllocateOnHeap(bitmap, 4, 3, ieRGB24);
-  test::PaintRGB(bitmap, [](int x, int y) { return TRGB{0, 0, std::uint8_t(x + 10 * y)}; });
+  test::PaintRGB(bitmap, [](int x, int y) { return RgbTriple{0, 0, std::uint8_t(x + 10 * y)}; });
   bitmap.Alpha().Row(1)[1] = 9;
   bitmap.SetWidth(2);
   bitmap.SetHeight(5);
@@ -321,14 +323,14 @@ TEST(TIEBitmapStorage, TransferToMovesEverythingAndLeavesEmpty) {
 TEST(TIEBitmapStorage, RelocateKeepsPixelsAlphaAndPalette) {
   TIEBitmap bitmap;
   AllocateOnHeap(bitmap, 3, 2, iePalette8);
-  bitmap.SetPaletteEntry(7, TRGB{7, 8, 9});
+  bitmap.SetPaletteEntry(7, RgbTriple{7, 8, 9});
   bitmap.Fill(7);
   bitmap.Alpha().Row(0)[0] = 1;
   for (TIELocation location : {ieTempFile, ieTBitmap, ieHeap}) {
     bitmap.Relocate(location);
     EXPECT_EQ(bitmap.Location(), location);
     EXPECT_EQ(bitmap.Row(1)[2], 7);
-    EXPECT_EQ(bitmap.GetPaletteEntry(7), (TRGB{7, 8, 9}));
+    EXPECT_EQ(bitmap.GetPaletteEntry(7), (RgbTriple{7, 8, 9}));
     EXPECT_EQ(bitmap.Alpha().Row(0)[0], 1);
   }
 }

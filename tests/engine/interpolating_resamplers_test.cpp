@@ -69,10 +69,10 @@ TEST(FastLinear, TwentyRowsToTwoAverageTenThenTakeRowNine) {
 TEST(FastLinear, SameSizeIsAnExactCopyWithAlpha) {
   TIEBitmap source, dest;
   AllocateOnHeap(source, 5, 3, ieRGB24);
-  test::PaintRGB(source, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), 9}; });
+  test::PaintRGB(source, [](int x, int y) { return RgbTriple{std::uint8_t(x), std::uint8_t(y), 9}; });
   source.Alpha().Row(1)[2] = 40;
   ASSERT_TRUE(ResampleInto(source, dest, 5, 3, rfFastLinear, nullptr, nullptr));
-  EXPECT_EQ(test::PixelRGB(dest, 4, 2), (TRGB{4, 2, 9}));
+  EXPECT_EQ(test::PixelRGB(dest, 4, 2), (RgbTriple{4, 2, 9}));
   EXPECT_EQ(dest.Alpha().Row(1)[2], 40);
   EXPECT_EQ(dest.Alpha().Row(1)[3], 255);
 }
@@ -146,7 +146,7 @@ TEST(OneBitPaths, LinearInterpolatesAcrossAndSamplesAShrinkingHeight) {
   test::SetBit(source, 1, 0, true);  // row 0: black, white; row 1 black
   ASSERT_TRUE(ResampleInto(source, dest, 4, 1, rfFastLinear, nullptr, nullptr));
   EXPECT_EQ(test::RedGrid(dest), (Grid{{0, 127, 255, 255}}));
-  EXPECT_EQ(test::PixelRGB(dest, 1, 0), (TRGB{127, 127, 127}));
+  EXPECT_EQ(test::PixelRGB(dest, 1, 0), (RgbTriple{127, 127, 127}));
 }
 
 TEST(OneBitPaths, BoxShrinkCountsWhiteBitsInSharedWindows) {
@@ -184,7 +184,7 @@ TEST(OneBitPaths, BoxShrinkOfAHugeWindowStaysWhite) {
   AllocateOnHeap(source, 3000, 3000, ieBW1);
   source.Fill(1);
   ASSERT_TRUE(ResampleInto(source, dest, 1, 1, rfBilinear, nullptr, nullptr));
-  EXPECT_EQ(test::PixelRGB(dest, 0, 0), (TRGB{255, 255, 255}));
+  EXPECT_EQ(test::PixelRGB(dest, 0, 0), (RgbTriple{255, 255, 255}));
 }
 
 }  // namespace

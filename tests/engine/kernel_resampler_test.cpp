@@ -170,7 +170,7 @@ TEST(KernelResampler, OnePixelWideSourceEnlargesToEqualColumns) {
   for (TResampleFilter filter : kKernelFilters) {
     TIEBitmap source, dest;
     AllocateOnHeap(source, 1, 10, ieRGB24);
-    test::PaintRGB(source, [](int, int y) { return TRGB{std::uint8_t(y * 25), std::uint8_t(250 - y * 20), 7}; });
+    test::PaintRGB(source, [](int, int y) { return RgbTriple{std::uint8_t(y * 25), std::uint8_t(250 - y * 20), 7}; });
     ASSERT_TRUE(ResampleInto(source, dest, 3, 10, filter, nullptr, nullptr));
     for (int y = 0; y < 10; ++y) {
       EXPECT_EQ(test::PixelRGB(dest, 0, y), test::PixelRGB(dest, 1, y)) << "filter " << int(filter) << " row " << y;
@@ -197,12 +197,12 @@ TEST(KernelResampler, SinglePixelSourceFillsTheDestination) {
   for (TResampleFilter filter : kKernelFilters) {
     TIEBitmap colour, dest;
     AllocateOnHeap(colour, 1, 1, ieRGB24);
-    test::PaintRGB(colour, [](int, int) { return TRGB{10, 20, 30}; });
+    test::PaintRGB(colour, [](int, int) { return RgbTriple{10, 20, 30}; });
     colour.Alpha().Row(0)[0] = 77;
     ASSERT_TRUE(ResampleInto(colour, dest, 3, 2, filter, nullptr, nullptr));
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 3; ++x) {
-        EXPECT_EQ(test::PixelRGB(dest, x, y), (TRGB{10, 20, 30})) << "filter " << int(filter);
+        EXPECT_EQ(test::PixelRGB(dest, x, y), (RgbTriple{10, 20, 30})) << "filter " << int(filter);
         EXPECT_EQ(dest.Alpha().Row(y)[x], 77) << "filter " << int(filter);
       }
     }
@@ -234,7 +234,7 @@ TEST(KernelResampler, VariantsAgreeWithTheColourVariant) {
     AllocateOnHeap(grey, 15, 8, ieRGB24);
     test::PaintRGB(grey, [&](int x, int y) {
       const std::uint8_t v = alpha.Row(y)[x];
-      return TRGB{v, v, v};
+      return RgbTriple{v, v, v};
     });
     AllocateOnHeap(greyResult, 6, 19, ieGray8);
     KernelResample8(alpha, greyResult, filter);

@@ -21,7 +21,7 @@ constexpr Size kSizes[] = {{4, 3}, {23, 11}, {9, 7}, {5, 20}, {1, 1}, {40, 2}};
 bool IsArea(TResampleFilter filter) { return filter == rfBilinear || filter == rfBicubic; }
 
 TEST(ResampleProperties, ConstantColourStaysConstant) {
-  const TRGB colour{30, 144, 201};
+  const RgbTriple colour{30, 144, 201};
   for (int f = 0; f < kResampleFilterCount; ++f) {
     const auto filter = static_cast<TResampleFilter>(f);
     if (filter == rfProjectBW || filter == rfProjectWB) continue;  // thresholds, not filters
@@ -32,7 +32,7 @@ TEST(ResampleProperties, ConstantColourStaysConstant) {
       ASSERT_TRUE(ResampleInto(source, dest, size.width, size.height, filter, nullptr, nullptr));
       for (int y = 0; y < dest.Height(); ++y) {
         for (int x = 0; x < dest.Width(); ++x) {
-          const TRGB p = test::PixelRGB(dest, x, y);
+          const RgbTriple p = test::PixelRGB(dest, x, y);
           if (IsArea(filter)) {
             // The area sum may land a rounding error below the level and is
             // truncated; bicubic also truncates its horizontal cubics first.
@@ -56,7 +56,7 @@ TEST(ResampleProperties, AreaIsExactForWholeRatios) {
       source.Fill(0x1E90C9);  // blue 30, green 144, red 201
       ASSERT_TRUE(ResampleInto(source, dest, size.width, size.height, filter, nullptr, nullptr));
       for (int y = 0; y < dest.Height(); ++y) {
-        for (int x = 0; x < dest.Width(); ++x) ASSERT_EQ(test::PixelRGB(dest, x, y), (TRGB{30, 144, 201}));
+        for (int x = 0; x < dest.Width(); ++x) ASSERT_EQ(test::PixelRGB(dest, x, y), (RgbTriple{30, 144, 201}));
       }
     }
   }

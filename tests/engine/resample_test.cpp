@@ -39,7 +39,7 @@ TEST(ResampleSizeRules, TableOfRequests) {
 std::vector<int> NearestColumns(int sourceWidth, int destWidth) {
   TIEBitmap source, dest;
   AllocateOnHeap(source, sourceWidth, 1, ieRGB24);
-  test::PaintRGB(source, [](int x, int) { return TRGB{0, 0, std::uint8_t(x)}; });
+  test::PaintRGB(source, [](int x, int) { return RgbTriple{0, 0, std::uint8_t(x)}; });
   EXPECT_TRUE(ResampleInto(source, dest, destWidth, 1, rfNone, nullptr, nullptr));
   return test::RedGrid(dest)[0];
 }
@@ -83,9 +83,9 @@ TEST(NearestCopy, OneBitStaysOneBit) {
 TEST(NearestCopy, PaletteIsKept) {
   TIEBitmap source, dest;
   AllocateOnHeap(source, 2, 2, iePalette8);
-  source.SetPaletteEntry(5, TRGB{9, 8, 7});
+  source.SetPaletteEntry(5, RgbTriple{9, 8, 7});
   ASSERT_TRUE(ResampleInto(source, dest, 4, 4, rfNone, nullptr, nullptr));
-  EXPECT_EQ(dest.GetPaletteEntry(5), (TRGB{9, 8, 7}));
+  EXPECT_EQ(dest.GetPaletteEntry(5), (RgbTriple{9, 8, 7}));
 }
 
 TEST(NearestCopy, ProgressIsTruncatedRowFraction) {
@@ -109,7 +109,7 @@ TEST_P(Projection, ThinLinesSurviveHalving) {
     TIEBitmap source, dest;
     AllocateOnHeap(source, 10, 10, ieRGB24);
     test::PaintRGB(source, [&](int x, int) {
-      return x == lineAt ? TRGB{line, line, line} : TRGB{background, background, background};
+      return x == lineAt ? RgbTriple{line, line, line} : RgbTriple{background, background, background};
     });
     ASSERT_TRUE(ResampleInto(source, dest, 5, 5, blackOnWhite ? rfProjectBW : rfProjectWB, nullptr, nullptr));
     int inked = 0;
@@ -122,7 +122,7 @@ TEST_P(Projection, MidGrey128NeverTriggers) {
   const bool blackOnWhite = GetParam();
   TIEBitmap source, dest;
   AllocateOnHeap(source, 6, 6, ieRGB24);
-  test::PaintRGB(source, [](int, int) { return TRGB{128, 128, 128}; });
+  test::PaintRGB(source, [](int, int) { return RgbTriple{128, 128, 128}; });
   ASSERT_TRUE(ResampleInto(source, dest, 3, 3, blackOnWhite ? rfProjectBW : rfProjectWB, nullptr, nullptr));
   for (const auto& row : test::RedGrid(dest)) {
     for (int v : row) EXPECT_EQ(v, blackOnWhite ? 255 : 0);
@@ -153,7 +153,7 @@ TEST(ProjectionWindows, LastColumnMayVanishAsSpecified) {
   // the source's last column is not seen when halving.
   TIEBitmap source, dest;
   AllocateOnHeap(source, 4, 1, ieRGB24);
-  test::PaintRGB(source, [](int x, int) { return x == 3 ? TRGB{0, 0, 0} : TRGB{255, 255, 255}; });
+  test::PaintRGB(source, [](int x, int) { return x == 3 ? RgbTriple{0, 0, 0} : RgbTriple{255, 255, 255}; });
   ASSERT_TRUE(ResampleInto(source, dest, 2, 1, rfProjectBW, nullptr, nullptr));
   EXPECT_EQ(test::RedGrid(dest)[0], (std::vector<int>{255, 255}));
 }
@@ -161,13 +161,13 @@ TEST(ProjectionWindows, LastColumnMayVanishAsSpecified) {
 TEST(ResampleAlpha, TransparentPixelsTurnGreyAndAlphaFollows) {
   TIEBitmap source, dest;
   AllocateOnHeap(source, 4, 2, ieRGB24);
-  test::PaintRGB(source, [](int, int) { return TRGB{0, 0, 255}; });
+  test::PaintRGB(source, [](int, int) { return RgbTriple{0, 0, 255}; });
   source.Alpha().Row(0)[1] = 0;
   source.Alpha().SetAllMax(false);
   ASSERT_TRUE(ResampleInto(source, dest, 8, 2, rfNone, nullptr, nullptr));
-  EXPECT_EQ(test::PixelRGB(source, 1, 0), (TRGB{128, 128, 128}));  // the source is changed
-  EXPECT_EQ(test::PixelRGB(dest, 2, 0), (TRGB{128, 128, 128}));
-  EXPECT_EQ(test::PixelRGB(dest, 0, 0), (TRGB{0, 0, 255}));
+  EXPECT_EQ(test::PixelRGB(source, 1, 0), (RgbTriple{128, 128, 128}));  // the source is changed
+  EXPECT_EQ(test::PixelRGB(dest, 2, 0), (RgbTriple{128, 128, 128}));
+  EXPECT_EQ(test::PixelRGB(dest, 0, 0), (RgbTriple{0, 0, 255}));
   ASSERT_TRUE(dest.HasAlpha());
   EXPECT_EQ(dest.Alpha().Row(0)[2], 0);
   EXPECT_EQ(dest.Alpha().Row(0)[3], 0);
@@ -198,7 +198,7 @@ TEST(ResampleBuffer, OtherKindsAreFilteredAsColour) {
   AllocateOnHeap(dest, 2, 2, ieGray8);
   ResampleBuffer(source, dest, rfProjectWB, nullptr, nullptr);
   EXPECT_EQ(dest.Kind(), ieRGB24);
-  EXPECT_EQ(test::PixelRGB(dest, 1, 1), (TRGB{255, 255, 255}));
+  EXPECT_EQ(test::PixelRGB(dest, 1, 1), (RgbTriple{255, 255, 255}));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ inline void PaintGrey(TIEBitmap& bitmap, const std::vector<std::vector<int>>& ro
   AllocateOnHeap(bitmap, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), ieRGB24);
   PaintRGB(bitmap, [&](int x, int y) {
     const auto v = static_cast<std::uint8_t>(rows[size_t(y)][size_t(x)]);
-    return TRGB{v, v, v};
+    return RgbTriple{v, v, v};
   });
 }
 

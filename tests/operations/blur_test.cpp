@@ -13,7 +13,7 @@ namespace {
 // Both passes computed literally, the vertical one column by column: the
 // oracle for the row-window version.
 TPixelRows PlainBlur(TIEBitmap& image, double radius, int channels) {
-  const TGaussianKernel kernel = BuildGaussianKernel(radius);
+  const GaussianKernel kernel = BuildGaussianKernel(radius);
   TPixelRows px = PixelRows(image);
   const int width = image.Width(), height = image.Height(), w = kernel.halfWidth;
   auto convolve = [&](int length, auto read, auto write) {
@@ -41,12 +41,10 @@ TPixelRows PlainBlur(TIEBitmap& image, double radius, int channels) {
   return px;
 }
 
-int WeightSum(const TGaussianKernel& kernel) {
-  return std::accumulate(kernel.weights.begin(), kernel.weights.end(), 0);
-}
+int WeightSum(const GaussianKernel& kernel) { return std::accumulate(kernel.weights.begin(), kernel.weights.end(), 0); }
 
 TEST(BuildGaussianKernel, RadiusOneHasHalfWidthFourAndSums65535) {
-  const TGaussianKernel kernel = BuildGaussianKernel(1);
+  const GaussianKernel kernel = BuildGaussianKernel(1);
   EXPECT_EQ(kernel.halfWidth, 4);
   EXPECT_EQ(WeightSum(kernel), 65535);
   EXPECT_GT(kernel.Weight(4), 0);
@@ -55,7 +53,7 @@ TEST(BuildGaussianKernel, RadiusOneHasHalfWidthFourAndSums65535) {
 }
 
 TEST(BuildGaussianKernel, RadiusHundredUsesAllWeights) {
-  const TGaussianKernel kernel = BuildGaussianKernel(100);
+  const GaussianKernel kernel = BuildGaussianKernel(100);
   EXPECT_EQ(kernel.halfWidth, 100);
   EXPECT_GT(kernel.Weight(-100), 0);
   EXPECT_GT(kernel.Weight(100), 0);
@@ -63,7 +61,7 @@ TEST(BuildGaussianKernel, RadiusHundredUsesAllWeights) {
 
 TEST(BuildGaussianKernel, IsSymmetricAndSumsToAboutOne) {
   for (double radius : {0.3, 1.0, 2.5, 7.0, 33.0, 100.0}) {
-    const TGaussianKernel kernel = BuildGaussianKernel(radius);
+    const GaussianKernel kernel = BuildGaussianKernel(radius);
     for (int t = 1; t <= 100; ++t) ASSERT_EQ(kernel.Weight(t), kernel.Weight(-t)) << radius << " at " << t;
     EXPECT_NEAR(WeightSum(kernel), 65536, 101) << radius;
     EXPECT_GE(kernel.halfWidth, 1);
@@ -91,16 +89,16 @@ TEST(Blur, LeavesUniformImagesAndSinglePixelsUnchanged) {
   for (double radius : {1.0, 6.0, 100.0}) {
     TIEBitmap uniform;
     AllocateOnHeap(uniform, 30, 20, ieRGB24);
-    PaintUniform(uniform, TRGB{0, 128, 255});
+    PaintUniform(uniform, RgbTriple{0, 128, 255});
     const TPixelRows before = PixelRows(uniform);
     Blur(uniform, radius, nullptr, nullptr);
     EXPECT_EQ(PixelRows(uniform), before) << radius;
 
     TIEBitmap single;
     AllocateOnHeap(single, 1, 1, ieRGB24);
-    PaintUniform(single, TRGB{9, 99, 199});
+    PaintUniform(single, RgbTriple{9, 99, 199});
     Blur(single, radius, nullptr, nullptr);
-    EXPECT_EQ(PixelRGB(single, 0, 0), (TRGB{9, 99, 199})) << radius;
+    EXPECT_EQ(PixelRGB(single, 0, 0), (RgbTriple{9, 99, 199})) << radius;
   }
 }
 

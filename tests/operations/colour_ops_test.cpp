@@ -8,7 +8,7 @@ namespace vorn::test {
 namespace {
 
 struct GreyCase {
-  TRGB in;
+  RgbTriple in;
   int grey;
 };
 
@@ -36,10 +36,12 @@ TEST(ConvertToGray, UsesTheIntegerLuminanceWeights) {
 TEST(Negative, InvertsEveryChannelAndTwiceGivesTheImageBack) {
   TIEBitmap image;
   AllocateOnHeap(image, 7, 5, ieRGB24);
-  PaintRGB(image, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(10 * y), std::uint8_t(200 + x + y)}; });
+  PaintRGB(image, [](int x, int y) {
+    return RgbTriple{std::uint8_t(x), std::uint8_t(10 * y), std::uint8_t(200 + x + y)};
+  });
   const TPixelRows before = PixelRows(image);
   Negative(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRGB(image, 3, 4), (TRGB{252, 215, 48}));
+  EXPECT_EQ(PixelRGB(image, 3, 4), (RgbTriple{252, 215, 48}));
   Negative(image, nullptr, nullptr);
   EXPECT_EQ(PixelRows(image), before);
 }

@@ -33,7 +33,7 @@ TEST(Flip, TwiceInTheSameDirectionGivesTheImageBack) {
 TEST(Flip, MovesEveryPixelToItsMirrorPlace) {
   TIEBitmap image;
   AllocateOnHeap(image, 5, 4, ieRGB24);
-  auto code = [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + 10 * y)}; };
+  auto code = [](int x, int y) { return RgbTriple{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x + 10 * y)}; };
   PaintRGB(image, code);
   Flip(image, fdHorizontal);
   for (int y = 0; y < 4; ++y) {

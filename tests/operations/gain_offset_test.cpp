@@ -9,7 +9,7 @@ namespace {
 TEST(AdjustGainOffset, FullRangeChannelsStayAsTheyAre) {
   TIEBitmap image;
   AllocateOnHeap(image, 256, 2, ieRGB24);
-  PaintRGB(image, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(255 - x), std::uint8_t(x ^ y)}; });
+  PaintRGB(image, [](int x, int y) { return RgbTriple{std::uint8_t(x), std::uint8_t(255 - x), std::uint8_t(x ^ y)}; });
   const TPixelRows before = PixelRows(image);
   AdjustGainOffset(image, nullptr, nullptr);
   EXPECT_EQ(PixelRows(image), before);
@@ -34,26 +34,26 @@ TEST(AdjustGainOffset, StretchesEachChannelOnItsOwn) {
   TIEBitmap image;
   AllocateOnHeap(image, 2, 1, ieRGB24);
   // blue 10..35 (width 25), green 100..300 impossible so 100..200, red 0..255
-  PaintRGB(image, [](int x, int) { return x == 0 ? TRGB{10, 100, 0} : TRGB{35, 200, 255}; });
+  PaintRGB(image, [](int x, int) { return x == 0 ? RgbTriple{10, 100, 0} : RgbTriple{35, 200, 255}; });
   AdjustGainOffset(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRGB(image, 0, 0), (TRGB{0, 0, 0}));
-  EXPECT_EQ(PixelRGB(image, 1, 0), (TRGB{255, 255, 255}));
+  EXPECT_EQ(PixelRGB(image, 0, 0), (RgbTriple{0, 0, 0}));
+  EXPECT_EQ(PixelRGB(image, 1, 0), (RgbTriple{255, 255, 255}));
 }
 
 TEST(AdjustGainOffset, FlatChannelsAreLeftUnchanged) {
   TIEBitmap image;
   AllocateOnHeap(image, 3, 2, ieRGB24);
-  PaintRGB(image, [](int x, int) { return TRGB{77, std::uint8_t(50 + 25 * x), 0}; });  // blue and red flat
+  PaintRGB(image, [](int x, int) { return RgbTriple{77, std::uint8_t(50 + 25 * x), 0}; });  // blue and red flat
   AdjustGainOffset(image, nullptr, nullptr);
-  EXPECT_EQ(PixelRGB(image, 0, 1), (TRGB{77, 0, 0}));
-  EXPECT_EQ(PixelRGB(image, 1, 1), (TRGB{77, 127, 0}));  // 25 * 255 / 50 = 127.5
-  EXPECT_EQ(PixelRGB(image, 2, 1), (TRGB{77, 255, 0}));
+  EXPECT_EQ(PixelRGB(image, 0, 1), (RgbTriple{77, 0, 0}));
+  EXPECT_EQ(PixelRGB(image, 1, 1), (RgbTriple{77, 127, 0}));  // 25 * 255 / 50 = 127.5
+  EXPECT_EQ(PixelRGB(image, 2, 1), (RgbTriple{77, 255, 0}));
 
   TIEBitmap single;
   AllocateOnHeap(single, 1, 1, ieRGB24);
-  PaintUniform(single, TRGB{1, 2, 3});
+  PaintUniform(single, RgbTriple{1, 2, 3});
   AdjustGainOffset(single, nullptr, nullptr);
-  EXPECT_EQ(PixelRGB(single, 0, 0), (TRGB{1, 2, 3}));
+  EXPECT_EQ(PixelRGB(single, 0, 0), (RgbTriple{1, 2, 3}));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(HistAutoEqualize, UniformImages) {
 TEST(HistAutoEqualize, OnePixelHighImageTurnsBlack) {
   TIEBitmap image;
   AllocateOnHeap(image, 9, 1, ieRGB24);
-  PaintRGB(image, [](int x, int) { return TRGB{std::uint8_t(30 * x), 200, 255}; });
+  PaintRGB(image, [](int x, int) { return RgbTriple{std::uint8_t(30 * x), 200, 255}; });
   HistAutoEqualize(image, nullptr, nullptr);
   EXPECT_EQ(RedGrid(image), (std::vector<std::vector<int>>{std::vector<int>(9, 0)}));
   EXPECT_EQ(PixelRGB(image, 8, 0), Grey(0));
@@ -55,7 +55,7 @@ TEST(HistAutoEqualize, LastRowAndColumnAreMappedButNotCounted) {
 TEST(HistAutoEqualize, ChannelsAreLookedUpInTheGreyLevelTables) {
   TIEBitmap image;
   AllocateOnHeap(image, 3, 3, ieRGB24);
-  PaintRGB(image, [](int x, int y) { return x == 2 || y == 2 ? TRGB{0, 0, 255} : Grey(0); });
+  PaintRGB(image, [](int x, int y) { return x == 2 || y == 2 ? RgbTriple{0, 0, 255} : Grey(0); });
   HistAutoEqualize(image, nullptr, nullptr);
   const std::vector<std::vector<int>> expectedRed = {{0, 85, 113}, {85, 141, 113}, {113, 113, 113}};
   EXPECT_EQ(RedGrid(image), expectedRed);
@@ -68,11 +68,11 @@ TEST(HistAutoEqualize, ChannelsAreLookedUpInTheGreyLevelTables) {
 }
 
 TEST(ComputeLevelRanges, AdvancesOnlyWhenTheAccumulatorExceedsTheTarget) {
-  TGreyHistogram counts{};
+  GreyHistogram counts{};
   counts[0] = 1;  // equals the target of 256 / 256: no step yet
   counts[1] = 1;  // now above it: one step
   counts[2] = 3;  // 1 left over + 3 = 4: three more steps (4, 3, 2 > 1)
-  const TLevelRanges r = ComputeLevelRanges(counts, 256);
+  const LevelRanges r = ComputeLevelRanges(counts, 256);
   EXPECT_EQ(r.low[0], 0);
   EXPECT_EQ(r.high[0], 0);
   EXPECT_EQ(r.low[1], 0);
@@ -84,9 +84,9 @@ TEST(ComputeLevelRanges, AdvancesOnlyWhenTheAccumulatorExceedsTheTarget) {
 }
 
 TEST(ComputeLevelRanges, ClampsTheOutputLevelTo255) {
-  TGreyHistogram counts{};
+  GreyHistogram counts{};
   counts[7] = 10'000;  // far more than the whole image's share per level
-  const TLevelRanges r = ComputeLevelRanges(counts, 256);
+  const LevelRanges r = ComputeLevelRanges(counts, 256);
   EXPECT_EQ(r.low[7], 0);
   EXPECT_EQ(r.high[7], 255);
   EXPECT_EQ(r.low[8], 255);

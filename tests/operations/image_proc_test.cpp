@@ -27,7 +27,7 @@ std::vector<Command> Commands() {
       {"Flip", [](TImageProc& p) { p.Flip(fdVertical); }},
       {"Rotate",
        [](TImageProc& p) {
-         p.Rotate(17, TRGB{255, 255, 255});
+         p.Rotate(17, RgbTriple{255, 255, 255});
        }},
   };
 }
@@ -37,9 +37,9 @@ std::vector<Command> Commands() {
 void PaintTestScene(TIEBitmap& image) {
   std::mt19937 random(77);
   PaintRGB(image, [&](int x, int y) {
-    if (x == 0 && y == 0) return TRGB{230, 235, 240};
-    return TRGB{std::uint8_t(30 + random() % 200), std::uint8_t(30 + random() % 200),
-                std::uint8_t(30 + random() % 200)};
+    if (x == 0 && y == 0) return RgbTriple{230, 235, 240};
+    return RgbTriple{std::uint8_t(30 + random() % 200), std::uint8_t(30 + random() % 200),
+                     std::uint8_t(30 + random() % 200)};
   });
 }
 

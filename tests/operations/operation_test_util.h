@@ -53,13 +53,13 @@ inline void PaintRandom(TIEBitmap& bitmap, unsigned seed) {
   PaintBytes(bitmap, [&](int, int) { return static_cast<std::uint8_t>(random() & 0xFF); });
 }
 
-inline void PaintUniform(TIEBitmap& bitmap, TRGB colour) {
+inline void PaintUniform(TIEBitmap& bitmap, RgbTriple colour) {
   PaintRGB(bitmap, [colour](int, int) { return colour; });
 }
 
-inline TRGB Grey(int level) {
+inline RgbTriple Grey(int level) {
   const auto v = static_cast<std::uint8_t>(level);
-  return TRGB{v, v, v};
+  return RgbTriple{v, v, v};
 }
 
 // Every progress value reported, in order.

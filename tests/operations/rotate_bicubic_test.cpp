@@ -14,7 +14,7 @@ namespace {
 // tap checked against the canvas and both source coordinates formed whole
 // for every pixel: the oracle for the precomputed column terms and the
 // shortcuts of the real thing.
-TPixelRows PlainBicubicRotation(TIEBitmap& image, double angle, TRGB background) {
+TPixelRows PlainBicubicRotation(TIEBitmap& image, double angle, RgbTriple background) {
   const TPixelRows src = PixelRows(image);
   const int pw = image.Width() + 6, ph = image.Height() + 6;
   auto tap = [&](int x, int y, int ch) -> int {
@@ -65,7 +65,7 @@ TEST(RotateBicubic, MatchesThePlainDefinition) {
       TIEBitmap image;
       AllocateOnHeap(image, size[0], size[1], ieRGB24);
       PaintRandom(image, unsigned(size[0] * 100 + size[1]));
-      const TRGB background{200, 10, 77};
+      const RgbTriple background{200, 10, 77};
       const TPixelRows expected = PlainBicubicRotation(image, angle, background);
       Rotate(image, angle, background, nullptr, nullptr);
       ASSERT_EQ(PixelRows(image), expected) << size[0] << "x" << size[1] << " by " << angle;

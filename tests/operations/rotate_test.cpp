@@ -9,9 +9,9 @@
 namespace vorn::test {
 namespace {
 
-const TRGB kWhite{255, 255, 255};
+const RgbTriple kWhite{255, 255, 255};
 
-TRGB Code(int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * 7 + y * 13)}; }
+RgbTriple Code(int x, int y) { return RgbTriple{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * 7 + y * 13)}; }
 
 void MakeCoded(TIEBitmap& image, int width, int height) {
   AllocateOnHeap(image, width, height, ieRGB24);
@@ -52,7 +52,7 @@ TEST(Rotate, QuarterTurnsMoveEveryPixel) {
       ASSERT_EQ(image.Height(), w);
       for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-          const TRGB moved = counterclockwise ? PixelRGB(image, y, w - 1 - x) : PixelRGB(image, h - 1 - y, x);
+          const RgbTriple moved = counterclockwise ? PixelRGB(image, y, w - 1 - x) : PixelRGB(image, h - 1 - y, x);
           ASSERT_EQ(moved, Code(x, y)) << angle << " at " << x << "," << y;
         }
       }
@@ -121,10 +121,10 @@ TEST(Rotate, HalfTurnIsBothMirrors) {
 }
 
 TEST(Rotate, AnyAngleFillsTheUncoveredCornersWithTheBackground) {
-  for (TRGB background : {kWhite, TRGB{0, 0, 255}, TRGB{10, 20, 30}}) {
+  for (RgbTriple background : {kWhite, RgbTriple{0, 0, 255}, RgbTriple{10, 20, 30}}) {
     TIEBitmap image;
     AllocateOnHeap(image, 100, 50, ieRGB24);
-    PaintUniform(image, TRGB{0, 100, 0});
+    PaintUniform(image, RgbTriple{0, 100, 0});
     Rotate(image, 30, background, nullptr, nullptr);
     const int w = image.Width(), h = image.Height();
     for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
@@ -132,7 +132,7 @@ TEST(Rotate, AnyAngleFillsTheUncoveredCornersWithTheBackground) {
     }
     // Inside, the bicubic weights sum to one: a uniform area keeps its value.
     for (auto [x, y] : {std::pair{w / 2, h / 2}, {w / 3, h / 2}, {w / 2 + 7, h / 2 - 5}}) {
-      EXPECT_EQ(PixelRGB(image, x, y), (TRGB{0, 100, 0})) << x << "," << y;
+      EXPECT_EQ(PixelRGB(image, x, y), (RgbTriple{0, 100, 0})) << x << "," << y;
     }
   }
 }
@@ -179,7 +179,7 @@ TEST(Rotate, TinyImagesNeverVanish) {
   for (double angle : {0.1, 1.0, 3.0, -2.0}) {
     TIEBitmap image;
     AllocateOnHeap(image, 1, 1, ieRGB24);
-    PaintUniform(image, TRGB{50, 60, 70});
+    PaintUniform(image, RgbTriple{50, 60, 70});
     Rotate(image, angle, kWhite, nullptr, nullptr);
     EXPECT_GE(image.Width(), 1) << angle;
     EXPECT_GE(image.Height(), 1) << angle;
@@ -200,7 +200,7 @@ TEST(Rotate, OneBitAnyAngleUsesTheBackgroundOutside) {
     TIEBitmap image;
     AllocateOnHeap(image, 4, 4, ieBW1);
     PaintBytes(image, [](int, int) { return std::uint8_t{0}; });
-    Rotate(image, 45, whiteBackground ? kWhite : TRGB{255, 255, 0}, nullptr, nullptr);
+    Rotate(image, 45, whiteBackground ? kWhite : RgbTriple{255, 255, 0}, nullptr, nullptr);
     ASSERT_EQ(image.Width(), 5);
     ASSERT_EQ(image.Height(), 5);
     EXPECT_EQ(Bit(image, 0, 0), whiteBackground);

@@ -40,7 +40,7 @@ TPixelRows PlainSharpen(TIEBitmap& image, int intensity, int neighbourhood) {
 TEST(Sharpen, SizeOneScalesTheValues) {
   struct Case {
     int intensity;
-    TRGB in, out;
+    RgbTriple in, out;
   } cases[] = {
       {10, {200, 50, 100}, {255, 100, 200}},  // doubles, clamped at 255
       {1, {7, 100, 255}, {7, 110, 255}},      // 7 * 1.1 = 7.7 truncates to 7
@@ -88,7 +88,7 @@ TEST(Sharpen, UniformImagesStayUniformFromSizeTwo) {
     for (auto [w, h] : {std::pair{2, 2}, {5, 3}, {17, 9}}) {
       TIEBitmap image;
       AllocateOnHeap(image, w, h, ieRGB24);
-      PaintUniform(image, TRGB{30, 140, 250});
+      PaintUniform(image, RgbTriple{30, 140, 250});
       const TPixelRows before = PixelRows(image);
       Sharpen(image, 100, size, nullptr, nullptr);
       EXPECT_EQ(PixelRows(image), before) << "N = " << size << " on " << w << "x" << h;

@@ -31,7 +31,7 @@ Picture Snapshot(TIEBitmap& bitmap) {
   Picture picture{bitmap.Width(), bitmap.Height(), {}};
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < bitmap.Width(); ++x) {
-      const TRGB c = PixelRGB(bitmap, x, y);
+      const RgbTriple c = PixelRGB(bitmap, x, y);
       picture.pixels.push_back(c.r << 16 | c.g << 8 | c.b);
     }
   }
@@ -75,30 +75,34 @@ class UndoHistoryTest : public ::testing::Test {
 
   void Open() {
     AllocateOnHeap(image_, 5, 3, ieRGB24);
-    PaintRGB(image_, [](int x, int y) { return TRGB{std::uint8_t(10 * x), std::uint8_t(40 * y), std::uint8_t(200)}; });
+    PaintRGB(image_, [](int x, int y) {
+      return RgbTriple{std::uint8_t(10 * x), std::uint8_t(40 * y), std::uint8_t(200)};
+    });
     history_.Start(TempRoot());
     history_.TakeSnapshot();
     opened_ = Snapshot(image_);
   }
 
-  void Edit(const std::function<TRGB(TRGB)>& change) {
+  void Edit(const std::function<RgbTriple(RgbTriple)>& change) {
     history_.TakeSnapshot();
     Picture before = Snapshot(image_);
     PaintRGB(image_, [&](int x, int y) {
       const int pixel = before.pixels[static_cast<std::size_t>(y * before.width + x)];
-      return change(TRGB{std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16)});
+      return change(RgbTriple{std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16)});
     });
   }
   void Negative() {
-    Edit([](TRGB c) { return TRGB{std::uint8_t(255 - c.b), std::uint8_t(255 - c.g), std::uint8_t(255 - c.r)}; });
+    Edit([](RgbTriple c) {
+      return RgbTriple{std::uint8_t(255 - c.b), std::uint8_t(255 - c.g), std::uint8_t(255 - c.r)};
+    });
   }
   void Sharpen() {
-    Edit([](TRGB c) { return TRGB{std::uint8_t(c.b / 2), c.g, std::uint8_t(c.r / 2 + 1)}; });
+    Edit([](RgbTriple c) { return RgbTriple{std::uint8_t(c.b / 2), c.g, std::uint8_t(c.r / 2 + 1)}; });
   }
   void BlackAndWhite() {
-    Edit([](TRGB c) {
+    Edit([](RgbTriple c) {
       const auto grey = std::uint8_t((c.r * 21 + c.g * 71 + c.b * 8) / 100);
-      return TRGB{grey, grey, grey};
+      return RgbTriple{grey, grey, grey};
     });
   }
   void Mirror() {
@@ -106,13 +110,13 @@ class UndoHistoryTest : public ::testing::Test {
     const Picture before = Snapshot(image_);
     PaintRGB(image_, [&](int x, int y) {
       const int pixel = before.pixels[static_cast<std::size_t>(y * before.width + before.width - 1 - x)];
-      return TRGB{std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16)};
+      return RgbTriple{std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16)};
     });
   }
   // A resize takes no snapshot.
   void Resize() {
     AllocateOnHeap(image_, 2, 2, ieRGB24);
-    PaintRGB(image_, [](int x, int y) { return TRGB{std::uint8_t(x), std::uint8_t(y), 99}; });
+    PaintRGB(image_, [](int x, int y) { return RgbTriple{std::uint8_t(x), std::uint8_t(y), 99}; });
   }
 
   ScratchFolder temp_;

@@ -28,7 +28,7 @@ TEST(Operations, LeaveKindsTheyDoNotHandleUnchanged) {
       {"Blur", [](TIEBitmap& i) { Blur(i, 5, nullptr, nullptr); }, {ieBW1, ieGray16}},
       {"Rotate",
        [](TIEBitmap& i) {
-         Rotate(i, 30, TRGB{255, 255, 255}, nullptr, nullptr);
+         Rotate(i, 30, RgbTriple{255, 255, 255}, nullptr, nullptr);
        },
        {ieGray8, ieRGB48}},
   };

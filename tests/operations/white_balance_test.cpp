@@ -8,14 +8,14 @@
 namespace vorn::test {
 namespace {
 
-TRGB Rgb(int r, int g, int b) { return TRGB{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r)}; }
+RgbTriple Rgb(int r, int g, int b) { return RgbTriple{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r)}; }
 
 // A uniform image changes exactly when its colour counts as near-white
 // (then every channel is brought to 255).
 TEST(WhiteBalance_AutoWhite, NearWhiteRuleOnUniformImages) {
   struct Case {
     const char* what;
-    TRGB colour;
+    RgbTriple colour;
     bool nearWhite;
   } cases[] = {
       {"light grey", Rgb(200, 200, 200), true},
@@ -50,7 +50,7 @@ TEST(WhiteBalance_AutoWhite, ScalesEveryPixelByTheNearWhiteMeans) {
 // A pure white pixel (H = 0, S = 0, L = 1) counts as near-white and keeps
 // every gain at one; without near-white pixels the gains are one as well.
 TEST(WhiteBalance_AutoWhite, ImagesItLeavesAsTheyAre) {
-  const std::function<TRGB(int, int)> scenes[] = {
+  const std::function<RgbTriple(int, int)> scenes[] = {
       [](int x, int) { return x == 0 ? Rgb(255, 255, 255) : Rgb(40 * x, 7 * x, 3); },
       [](int x, int y) { return Rgb(16 * x, 255 - 16 * y, 0); },  // blue 0: never near-white
   };

@@ -72,7 +72,7 @@ class DialogTest : public test::GuiTest {
 };
 
 TEST_F(DialogTest, SaveDialogProposesTheDocumentAndAppendsTheChosenTypesExtension) {
-  const TSaveRequest request{Folder(""), "photo.png", "png"};
+  const SaveRequest request{Folder(""), "photo.png", "png"};
   TIOParamsVals params;
   TSaveImageDialog dialog(nullptr, request, params);
   EXPECT_EQ(dialog.directory().absolutePath().toStdString() + "/", Folder(""));
@@ -91,7 +91,7 @@ TEST_F(DialogTest, SaveDialogProposesTheDocumentAndAppendsTheChosenTypesExtensio
 TEST_F(DialogTest, AdvancedEditsTheParametersAndCancelKeepsThem) {
   TIOParamsVals params;
   TSaveImageDialog dialog(nullptr, {Folder(""), "photo.jpg", "jpg"}, params);
-  WhenModal<TFormatOptionsDialog>([](TFormatOptionsDialog& options) {
+  WhenModal<FormatOptionsDialog>([](FormatOptionsDialog& options) {
     EXPECT_EQ(options.Pages()->currentIndex(), 0) << "opens on the JPEG page";
     options.findChild<QSpinBox*>("seJpegQuality")->setValue(33);
     options.findChild<QComboBox*>("cbBmpVersion")->setCurrentIndex(2);
@@ -99,9 +99,9 @@ TEST_F(DialogTest, AdvancedEditsTheParametersAndCancelKeepsThem) {
   });
   dialog.AdvancedButton()->click();
   EXPECT_EQ(params.JPEG_Quality, 33);
-  EXPECT_EQ(params.BMP_Version, TIOBMPVersion::ioBMP_BMOS2V2);
+  EXPECT_EQ(params.BMP_Version, IOBMPVersion::ioBMP_BMOS2V2);
 
-  WhenModal<TFormatOptionsDialog>([](TFormatOptionsDialog& options) {
+  WhenModal<FormatOptionsDialog>([](FormatOptionsDialog& options) {
     options.findChild<QSpinBox*>("seJpegQuality")->setValue(99);
     options.reject();
   });
@@ -113,7 +113,7 @@ TEST_F(DialogTest, FormatOptionsOpenOnThePageOfTheExtension) {
   const std::pair<const char*, const char*> cases[] = {{"jpg", "JPEG"}, {"bmp", "BMP"},   {"png", "PNG"},
                                                        {"tif", "TIFF"}, {"tiff", "TIFF"}, {"pcx", "JPEG"}};
   for (const auto& [extension, page] : cases) {
-    TFormatOptionsDialog options(nullptr, TIOParamsVals{}, extension);
+    FormatOptionsDialog options(nullptr, TIOParamsVals{}, extension);
     EXPECT_EQ(options.Pages()->tabText(options.Pages()->currentIndex()), page) << extension;
   }
 }
@@ -123,7 +123,7 @@ TEST_F(DialogTest, FormatOptionsStartFromTheGivenParameters) {
   params.JPEG_Quality = 61;
   params.BMP_Compression = true;
   params.DpiX = 72;
-  const TFormatOptionsDialog options(nullptr, params, "jpg");
+  const FormatOptionsDialog options(nullptr, params, "jpg");
   const TIOParamsVals result = options.Params();
   EXPECT_EQ(result.JPEG_Quality, 61);
   EXPECT_TRUE(result.BMP_Compression);
@@ -139,7 +139,7 @@ TEST_F(DialogTest, OpenDialogStartsInTheFolderWithTheCommonTypes) {
 }
 
 TEST_F(DialogTest, PreviewShowsThePictureOrSaysThereIsNone) {
-  TImagePreview preview;
+  ImagePreview preview;
   test::WritePpm(Folder("small.ppm"), 6, 4);
   preview.ShowFile(Folder("small.ppm"));
   EXPECT_EQ(preview.Caption(), "6 x 4");

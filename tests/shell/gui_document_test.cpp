@@ -25,7 +25,7 @@ using test::ReadWholeFile;
 
 class DocumentTest : public test::MainWindowTest {
  protected:
-  TImageDocument& Doc() { return window->Document(); }
+  ImageDocument& Doc() { return window->Document(); }
   std::string LoadSetting() { return IniFile(UserConfigFile()).ReadString("Folder", "load", "<absent>"); }
   QStringList RecentCaptions() {
     QStringList captions;
@@ -249,7 +249,7 @@ TEST_F(DocumentTest, CancelledSaveAsLeavesTheDocumentModified) {
 TEST_F(DocumentTest, AdvancedOptionsReachTheSavedFile) {
   OpenByDialog(Picture("doc.ppm", 4, 4));
   prompts.fileToSave = Folder("os2.bmp");
-  prompts.advanced = [](TIOParamsVals& params) { params.BMP_Version = TIOBMPVersion::ioBMP_BMOS2V1; };
+  prompts.advanced = [](TIOParamsVals& params) { params.BMP_Version = IOBMPVersion::ioBMP_BMOS2V1; };
   ASSERT_TRUE(Doc().SaveImageAs());
   const std::string bmp = ReadWholeFile(Folder("os2.bmp"));
   ASSERT_GT(bmp.size(), 18u);

@@ -112,8 +112,8 @@ TEST_F(LanguageTest, ItalianRewritesTheTextsOfMenusPagesAndLists) {
   window->Pages().cbResizeMethod->setCurrentIndex(0);
   window->Pages().cbMeasure->setCurrentIndex(3);
   window->ApplyLanguage("italian.lang");
-  const TMainPages& p = window->Pages();
-  const TMainMenus& m = window->Menus();
+  const MainPages& p = window->Pages();
+  const MainMenus& m = window->Menus();
   EXPECT_EQ(window->CurrentLanguageFile(), LanguageFile("italian.lang"));
   EXPECT_EQ(window->TopBar().EditMenu->text(), "Modifica");
   EXPECT_EQ(window->TopBar().LangMenu->text(), "Lingua");
@@ -185,9 +185,9 @@ TEST_F(LanguageTest, LongerMenuTitlesPushTheOthersRight) {
   window->ApplyLanguage(file);
   const auto titles = window->TopBar().MenuTitles();
   EXPECT_EQ(titles[0]->x(), fileLeft);
-  EXPECT_EQ(titles[0]->x(), TTopBar::kFirstTitleLeft);
+  EXPECT_EQ(titles[0]->x(), TopBarWidget::kFirstTitleLeft);
   for (std::size_t i = 1; i < titles.size(); ++i) {
-    EXPECT_EQ(titles[i]->x(), titles[i - 1]->x() + titles[i - 1]->width() + TTopBar::kTitleGap) << i;
+    EXPECT_EQ(titles[i]->x(), titles[i - 1]->x() + titles[i - 1]->width() + TopBarWidget::kTitleGap) << i;
   }
   EXPECT_GT(titles[1]->x(), titles[0]->x() + 150);
 }
@@ -243,7 +243,7 @@ TEST_F(LanguageTest, ChoosingALanguageAppliesItAndStoresItsFullPath) {
   EXPECT_EQ(Value(UserConfigFile(), "Main", "Language"), "english.lang");
   const auto& languages = window->Languages();
   const auto italian = std::find_if(languages.begin(), languages.end(),
-                                    [](const TLanguageEntry& entry) { return entry.name == "Italiano"; });
+                                    [](const LanguageEntry& entry) { return entry.name == "Italiano"; });
   ASSERT_NE(italian, languages.end());
   window->selectLanguageClick(static_cast<std::size_t>(italian - languages.begin()));
   EXPECT_EQ(window->TopBar().HelpMenu->text(), "Aiuto");

@@ -10,15 +10,15 @@ using test::WriteWholeFile;
 
 class RecentFilesTest : public test::ShellFoldersTest {
  protected:
-  QStringList Captions(const TRecentFiles& list) {
+  QStringList Captions(const RecentFileList& list) {
     QStringList captions;
-    for (const TRecentFile& entry : list.Entries()) captions << TRecentFiles::Caption(entry);
+    for (const RecentFile& entry : list.Entries()) captions << RecentFileList::Caption(entry);
     return captions;
   }
 };
 
 TEST_F(RecentFilesTest, SameFileTwiceIsOneEntryCountedTwice) {
-  TRecentFiles list;
+  RecentFileList list;
   list.Add("/pictures/Holiday.JPG");
   list.Add("/pictures/other.png");
   list.Add("/pictures/Holiday.JPG");
@@ -26,7 +26,7 @@ TEST_F(RecentFilesTest, SameFileTwiceIsOneEntryCountedTwice) {
 }
 
 TEST_F(RecentFilesTest, PathsCompareWithoutRegardToCaseAndKeepTheLastSpelling) {
-  TRecentFiles list;
+  RecentFileList list;
   list.Add("/Pictures/SEA.PNG");
   list.Add("/pictures/sea.png");
   ASSERT_EQ(list.Entries().size(), 1u);
@@ -35,24 +35,24 @@ TEST_F(RecentFilesTest, PathsCompareWithoutRegardToCaseAndKeepTheLastSpelling) {
 }
 
 TEST_F(RecentFilesTest, TenFilesKeepTheLastNine) {
-  TRecentFiles list;
+  RecentFileList list;
   for (int i = 1; i <= 10; ++i) list.Add("/p/file" + std::to_string(i) + ".bmp");
   ASSERT_EQ(list.Entries().size(), 9u);
   EXPECT_EQ(list.Entries().front().name, "file2.bmp");
   EXPECT_EQ(list.Entries().back().name, "file10.bmp");
-  EXPECT_EQ(IniFile(TRecentFiles::MruFile()).ReadInteger("MRU", "Count", -1), 9);
+  EXPECT_EQ(IniFile(RecentFileList::MruFile()).ReadInteger("MRU", "Count", -1), 9);
 }
 
 TEST_F(RecentFilesTest, FileHoldsCountNamesAndPaths) {
-  TRecentFiles list;
+  RecentFileList list;
   list.Add("/p/A.ppm");
   list.Add("/p/b.ppm");
-  const IniFile mru(TRecentFiles::MruFile());
+  const IniFile mru(RecentFileList::MruFile());
   EXPECT_EQ(mru.ReadInteger("MRU", "Count", -1), 2);
   EXPECT_EQ(mru.ReadString("1", "Filename", ""), "/p/A.ppm");
   EXPECT_EQ(mru.ReadString("1", "Name", ""), "a.ppm");
   EXPECT_EQ(mru.ReadInteger("2", "Count", -1), 1);
-  TRecentFiles reread;
+  RecentFileList reread;
   reread.Load();
   EXPECT_EQ(Captions(reread), Captions(list));
 }
@@ -63,7 +63,7 @@ struct CountCase {
 };
 
 TEST_F(RecentFilesTest, CountsOutsideTheRoomAreClampedAndAMissingFileIsEmpty) {
-  TRecentFiles list;
+  RecentFileList list;
   list.Load();
   EXPECT_TRUE(list.Entries().empty());
   for (const CountCase c : {CountCase{"50", 9}, CountCase{"-3", 0}, CountCase{"0x4", 4}, CountCase{"many", 0}}) {
@@ -73,7 +73,7 @@ TEST_F(RecentFilesTest, CountsOutsideTheRoomAreClampedAndAMissingFileIsEmpty) {
       text += "[" + std::to_string(i) + "]\nFilename=/p/" + std::to_string(i) + ".png\nName=" + std::to_string(i) +
               ".png\nCount=70000\n";
     }
-    WriteWholeFile(TRecentFiles::MruFile(), text);
+    WriteWholeFile(RecentFileList::MruFile(), text);
     list.Load();
     EXPECT_EQ(list.Entries().size(), c.entries);
     if (!list.Entries().empty()) {

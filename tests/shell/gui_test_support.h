@@ -32,7 +32,7 @@ inline QApplication& Application() {
 }
 
 // Answers the document's questions from a script and records them.
-class TScriptedPrompts : public TDocumentPrompts {
+class TScriptedPrompts : public DocumentPrompts {
  public:
   bool AskYesNo(const QString& text) override {
     yesNoQuestions.push_back(text);
@@ -46,7 +46,7 @@ class TScriptedPrompts : public TDocumentPrompts {
     openFolders.push_back(initialFolder);
     return fileToOpen;
   }
-  std::string ChooseSaveFile(const TSaveRequest& request, TIOParamsVals& params) override {
+  std::string ChooseSaveFile(const SaveRequest& request, TIOParamsVals& params) override {
     saveRequests.push_back(request);
     if (advanced) advanced(params);
     return fileToSave;
@@ -60,7 +60,7 @@ class TScriptedPrompts : public TDocumentPrompts {
   std::vector<QString> yesNoQuestions;
   std::vector<QString> okCancelQuestions;
   std::vector<std::string> openFolders;
-  std::vector<TSaveRequest> saveRequests;
+  std::vector<SaveRequest> saveRequests;
 };
 
 // A binary PPM whose pixel (x, y) is `colour(x, y)` as 0xRRGGBB.

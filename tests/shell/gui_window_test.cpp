@@ -33,7 +33,7 @@ class WindowTest : public MainWindowTest {
   }
 
   void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-  TZoomBar& Zoom() { return window->ZoomBar(); }
+  ZoomBarWidget& Zoom() { return window->ZoomBar(); }
   QString ZoomText() { return Zoom().cbZoom->currentText(); }
 };
 
@@ -45,8 +45,8 @@ struct NavigationCase {
 };
 
 TEST_F(WindowTest, EveryNavigationCommandShowsItsPageWithItsTitle) {
-  const TMainPages& p = window->Pages();
-  const TMainMenus& m = window->Menus();
+  const MainPages& p = window->Pages();
+  const MainMenus& m = window->Menus();
   const std::map<std::string, std::function<void()>> commands = {
       {"lblResize", [&] { Click(p.lblResize); }},
       {"resampleSubImage", [&] { m.resampleSubImage->trigger(); }},
@@ -96,7 +96,7 @@ TEST_F(WindowTest, EveryNavigationCommandShowsItsPageWithItsTitle) {
 }
 
 TEST_F(WindowTest, SharpAndBlurPagesStartFromOnePass) {
-  const TMainPages& p = window->Pages();
+  const MainPages& p = window->Pages();
   p.sePasses->setValue(6);
   p.seFactor->setValue(40);
   p.sePassesBlur->setValue(30);
@@ -117,8 +117,8 @@ TEST_F(WindowTest, UnusedAndUnknownPageIndicesChangeNothing) {
 }
 
 TEST_F(WindowTest, MenuTitlesOpenTheirMenusUnderTheMarker) {
-  TTopBar& bar = window->TopBar();
-  const TMainMenus& m = window->Menus();
+  TopBarWidget& bar = window->TopBar();
+  const MainMenus& m = window->Menus();
   const std::pair<ClickableLabel*, QMenu*> titles[] = {{bar.FileMenu, m.pFileMenu},
                                                        {bar.EditMenu, m.pEditMenu},
                                                        {bar.IMageMenu, m.pImageMenu},
@@ -142,7 +142,7 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
     for (const QAction* item : menu->actions()) list << item->objectName() + "=" + item->text();
     return list.join(", ").toStdString();
   };
-  const TMainMenus& m = window->Menus();
+  const MainMenus& m = window->Menus();
   EXPECT_EQ(names(m.pFileMenu),
             "openSubFile=Open, saveSubFile=Save, saveAsSubFile=Save As, MultiResize1=Multi Image Resize, "
             "recentFilesSubFile=Recent files, N4=-, ExitSubFile=Exit");
@@ -281,7 +281,7 @@ TEST_F(WindowTest, CaptionMovesTheWindowAndTheCornerResizesIt) {
   const QSize size = window->size();
   Drag(window->BottomBar().imgResize, QPoint(5, 5), QPoint(40, 30));
   EXPECT_EQ(window->size(), size + QSize(40, 30));
-  TBottomBar& bar = window->BottomBar();
+  BottomBarWidget& bar = window->BottomBar();
   Drag(&bar, QPoint(bar.width() - 4, bar.height() - 4), QPoint(10, 10));
   EXPECT_EQ(window->size(), size + QSize(50, 40)) << "the bar's last pixels act as the grip too";
   Drag(&bar, QPoint(bar.width() - 20, bar.height() - 4), QPoint(10, 10));

@@ -25,7 +25,8 @@ namespace {
 template <typename Real>
 class LinearRows {
  public:
-  LinearRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor, const AreaExactness& exactness)
+  LinearRows(const AreaPlan& plan, RowAddresses& source, RowAddresses& dest, double factor,
+             const AreaExactness& exactness)
       : plan_(plan),
         source_(source),
         dest_(dest),
@@ -70,8 +71,8 @@ class LinearRows {
   };
 
   const AreaPlan& plan_;
-  RowAccess& source_;
-  RowAccess& dest_;
+  RowAddresses& source_;
+  RowAddresses& dest_;
   double factor_;
   AreaExactness exactness_;
   ColumnTable<Real> columns_;
@@ -83,7 +84,8 @@ class LinearRows {
 template <typename Real>
 class BicubicRows {
  public:
-  BicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor, const AreaExactness& exactness)
+  BicubicRows(const AreaPlan& plan, RowAddresses& source, RowAddresses& dest, double factor,
+              const AreaExactness& exactness)
       : plan_(plan),
         source_(source),
         dest_(dest),
@@ -132,8 +134,8 @@ class BicubicRows {
   };
 
   const AreaPlan& plan_;
-  RowAccess& source_;
-  RowAccess& dest_;
+  RowAddresses& source_;
+  RowAddresses& dest_;
   double factor_;
   AreaExactness exactness_;
   std::vector<HorizontalSegment> segments_;
@@ -143,7 +145,7 @@ class BicubicRows {
 };
 
 template <typename Real>
-RowBandWork RowsIn(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor,
+RowBandWork RowsIn(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest, double factor,
                    const AreaExactness& exactness) {
   if (AreaIsLinear(plan, bicubic)) {
     auto rows = std::make_shared<LinearRows<Real>>(plan, source, dest, factor, exactness);
@@ -155,7 +157,7 @@ RowBandWork RowsIn(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAcc
 
 }  // namespace
 
-RowBandWork ExactAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
+RowBandWork ExactAreaRows(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest, double factor) {
   const AreaExactness exactness = AnalyseAreaExactness(plan, bicubic, factor);
   switch (exactness.type) {
     case ExactType::Float: return RowsIn<float>(plan, bicubic, source, dest, factor, exactness);

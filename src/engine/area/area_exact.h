@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/area/area_plan.h"
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/threads/row_bands.h"
 
 namespace vorn {
@@ -12,6 +12,6 @@ namespace vorn {
 // Work that forms destination rows [first, end) exactly, or an empty
 // function when the plan needs the extended-precision walk. The work reads
 // `source` and writes `dest` through their shared row addresses.
-RowBandWork ExactAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor);
+RowBandWork ExactAreaRows(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest, double factor);
 
 }  // namespace vorn

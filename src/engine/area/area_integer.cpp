@@ -94,8 +94,8 @@ std::optional<IntegerAcross> PrepareAcross(const AreaPlan& plan, bool interpolat
 
 class IntegerRows {
  public:
-  IntegerRows(const AreaPlan& plan, IntegerAcross across, IntegerTaps rows, int shift, RowAccess& source,
-              RowAccess& dest)
+  IntegerRows(const AreaPlan& plan, IntegerAcross across, IntegerTaps rows, int shift, RowAddresses& source,
+              RowAddresses& dest)
       : plan_(plan),
         pairs_(std::move(across.pairs)),
         columns_(std::move(across.table)),
@@ -157,14 +157,15 @@ class IntegerRows {
   std::optional<IntegerColumns> columns_;
   IntegerTaps rows_;
   int shift_;
-  RowAccess& source_;
-  RowAccess& dest_;
+  RowAddresses& source_;
+  RowAddresses& dest_;
   PerThread<Scratch> scratch_{[this] { return std::make_unique<Scratch>(*this); }};
 };
 
 }  // namespace
 
-RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
+RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest,
+                            double factor) {
   // Without AVX2 the float rows, vectorised for any processor, are faster.
   if (ActiveSimdLevel() < SimdLevel::Avx2) return {};
   if (!AreaIsLinear(plan, bicubic)) return {};

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/area/area_plan.h"
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/threads/row_bands.h"
 
 namespace vorn {
@@ -19,6 +19,7 @@ namespace vorn {
 // function when the plan does not allow it or the processor lacks AVX2.
 // The work reads `source` and writes `dest` through their shared row
 // addresses.
-RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor);
+RowBandWork IntegerAreaRows(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest,
+                            double factor);
 
 }  // namespace vorn

@@ -43,7 +43,7 @@ struct DownStep {
 
 class IntegerBicubic {
  public:
-  IntegerBicubic(const AreaPlan& plan, RowAccess& source, RowAccess& dest)
+  IntegerBicubic(const AreaPlan& plan, RowAddresses& source, RowAddresses& dest)
       : plan_(plan), source_(source), dest_(dest), segments_(SegmentsWithWidth(plan)) {}
 
   // Works out the scaled weights, across and down side by side; false
@@ -248,8 +248,8 @@ class IntegerBicubic {
   };
 
   const AreaPlan& plan_;
-  RowAccess& source_;
-  RowAccess& dest_;
+  RowAddresses& source_;
+  RowAddresses& dest_;
   std::vector<HorizontalSegment> segments_;
   KernelAxis acrossAxis_;
   std::optional<ColourAcross> across_;
@@ -266,7 +266,7 @@ class IntegerBicubic {
 
 }  // namespace
 
-RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor) {
+RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAddresses& source, RowAddresses& dest, double factor) {
   // Without AVX2 the float rows, vectorised for any processor, are faster.
   if (ActiveSimdLevel() < SimdLevel::Avx2 || !plan.bicubic || plan.mode != AreaMode::Both) return {};
   auto rows = std::make_shared<IntegerBicubic>(plan, source, dest);

@@ -10,13 +10,13 @@
 #pragma once
 
 #include "engine/area/area_plan.h"
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/threads/row_bands.h"
 
 namespace vorn {
 
 // Work that forms destination rows [first, end), or an empty function
 // when the plan does not allow it or the processor lacks AVX2.
-RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor);
+RowBandWork IntegerBicubicRows(const AreaPlan& plan, RowAddresses& source, RowAddresses& dest, double factor);
 
 }  // namespace vorn

@@ -13,7 +13,7 @@
 #include "engine/area/area_line_cache.h"
 #include "engine/area/area_plan.h"
 #include "engine/area/area_values.h"
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/reference_paths.h"
 #include "engine/resample_paths.h"
 #include "engine/threads/per_thread.h"
@@ -29,7 +29,7 @@ namespace {
 template <typename Value>
 class AcrossRows : public LineCache<Value> {
  public:
-  AcrossRows(const AreaPlan& plan, RowAccess& source, bool truncate)
+  AcrossRows(const AreaPlan& plan, RowAddresses& source, bool truncate)
       : LineCache<Value>(3 * plan.segments.size(), [&plan, &source, truncate](int row, Value* values) {
           Fill(plan, source.Row(row), truncate, values);
         }) {}
@@ -52,7 +52,7 @@ struct StepRows {
   int above, row, below, after;  // their indices
 };
 
-StepRows RowsOfStep(const AreaPlan& plan, RowAccess& source, int j) {
+StepRows RowsOfStep(const AreaPlan& plan, RowAddresses& source, int j) {
   const int above = PreviousIndex(j), below = NextIndex(j, plan.sh), after = AfterNextIndex(j, plan.sh);
   return {{source.Row(above), source.Row(j), source.Row(below), source.Row(after)}, above, j, below, after};
 }
@@ -78,7 +78,7 @@ AreaColumns OffsetsFor(const HorizontalSegment& seg, int c) {
 template <bool kBicubic, AreaMode kMode>
 class RowFormer {
  public:
-  RowFormer(const AreaPlan& plan, RowAccess& source)
+  RowFormer(const AreaPlan& plan, RowAddresses& source)
       : plan_(plan), source_(source), across_(plan, source, true), acrossDoubles_(plan, source, false) {}
 
   void Step(const VerticalStep& step, double* acc) {
@@ -104,7 +104,7 @@ class RowFormer {
 
  private:
   const AreaPlan& plan_;
-  RowAccess& source_;
+  RowAddresses& source_;
   AcrossRows<std::uint8_t> across_;
   AcrossRows<double> acrossDoubles_;
 };
@@ -114,7 +114,7 @@ class RowFormer {
 template <bool kBicubic, AreaMode kMode>
 class ExtendedRows {
  public:
-  ExtendedRows(const AreaPlan& plan, RowAccess& source, RowAccess& dest, double factor)
+  ExtendedRows(const AreaPlan& plan, RowAddresses& source, RowAddresses& dest, double factor)
       : plan_(plan),
         dest_(dest),
         factor_(factor),
@@ -133,18 +133,19 @@ class ExtendedRows {
 
  private:
   struct Former {
-    Former(const AreaPlan& plan, RowAccess& source) : rows(plan, source), acc(3 * static_cast<size_t>(plan.dw)) {}
+    Former(const AreaPlan& plan, RowAddresses& source) : rows(plan, source), acc(3 * static_cast<size_t>(plan.dw)) {}
     RowFormer<kBicubic, kMode> rows;
     std::vector<double> acc;
   };
 
   const AreaPlan& plan_;
-  RowAccess& dest_;
+  RowAddresses& dest_;
   double factor_;
   PerThread<Former> formers_;
 };
 
-RowBandWork ExtendedAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& source, RowAccess& dest, double factor) {
+RowBandWork ExtendedAreaRows(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest,
+                             double factor) {
   RowBandWork work;
   WithAreaMode(bicubic, plan.mode, [&]<bool kBicubic, AreaMode kMode>() {
     auto rows = std::make_shared<ExtendedRows<kBicubic, kMode>>(plan, source, dest, factor);
@@ -158,7 +159,7 @@ RowBandWork ExtendedAreaRows(const AreaPlan& plan, bool bicubic, RowAccess& sour
 void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEProgressEvent& progress, void* sender) {
   if (source.Width() <= 0 || source.Height() <= 0 || dest.Width() <= 0 || dest.Height() <= 0) return;
   RowAccessScope readOnly(source, ieRowRead);
-  RowAccess rows(source);
+  RowAddresses rows(source);
   if (!rows.Shareable()) {
     AreaResamplePlain24(source, dest, bicubic, progress, sender);
     return;
@@ -167,7 +168,7 @@ void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEP
   const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
 
   RowAccessScope writeOnly(dest, ieRowWrite);
-  RowAccess out(dest);
+  RowAddresses out(dest);
   const long long stepsPerRow = static_cast<long long>(plan.steps.size()) / plan.dh + 1;
   const long long cost = stepsPerRow * static_cast<long long>(plan.segments.size()) * 3 * 8;
   RowBandWork work = IntegerAreaRows(plan, bicubic, rows, out, factor);

@@ -31,7 +31,7 @@ void DecodeRowToBgr(const std::uint8_t* row, TIEPixelKind kind, int width, const
         break;
       }
       case iePalette8: {
-        const TRGB c = source.GetPaletteEntry(row[x]);
+        const RgbTriple c = source.GetPaletteEntry(row[x]);
         out[0] = c.b;
         out[1] = c.g;
         out[2] = c.r;
@@ -77,8 +77,8 @@ void DecodeRowToBgr(const std::uint8_t* row, TIEPixelKind kind, int width, const
 void SetUniformPalette(TIEBitmap& dest) {
   for (int i = 0; i < 256; ++i) {
     const int r = (i >> 5) & 7, g = (i >> 2) & 7, b = i & 3;
-    dest.SetPaletteEntry(i, TRGB{static_cast<std::uint8_t>(b * 255 / 3), static_cast<std::uint8_t>(g * 255 / 7),
-                                 static_cast<std::uint8_t>(r * 255 / 7)});
+    dest.SetPaletteEntry(i, RgbTriple{static_cast<std::uint8_t>(b * 255 / 3), static_cast<std::uint8_t>(g * 255 / 7),
+                                      static_cast<std::uint8_t>(r * 255 / 7)});
   }
 }
 
@@ -181,7 +181,7 @@ void ConvertPixels(TIEBitmap& source, TIEBitmap& dest) {
   }
 }
 
-void FillRow(std::uint8_t* row, TIEPixelKind kind, int width, int rowLen, double value, TRGB colour) {
+void FillRow(std::uint8_t* row, TIEPixelKind kind, int width, int rowLen, double value, RgbTriple colour) {
   switch (kind) {
     case ieBW1: std::memset(row, value != 0 ? 255 : 0, static_cast<size_t>(rowLen)); return;
     case iePalette8:

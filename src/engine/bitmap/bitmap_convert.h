@@ -14,7 +14,7 @@ class TIEBitmap;
 void ConvertPixels(TIEBitmap& source, TIEBitmap& dest);
 
 // Writes one row of `kind` with the fill value of TIEBitmap::Fill.
-void FillRow(std::uint8_t* row, TIEPixelKind kind, int width, int rowLen, double value, TRGB colour);
+void FillRow(std::uint8_t* row, TIEPixelKind kind, int width, int rowLen, double value, RgbTriple colour);
 
 // The 8x8 ordered-dither matrix used for 1-bit conversion in mode 0.
 extern const std::uint8_t kBayer8[8][8];

@@ -98,12 +98,12 @@ void TIEBitmap::ReleaseAllViews() {
   extraViews_.clear();
 }
 
-TRGB TIEBitmap::GetPaletteEntry(int index) const {
+RgbTriple TIEBitmap::GetPaletteEntry(int index) const {
   if (index < 0 || index >= paletteLength_) return {};
   return palette_[static_cast<size_t>(index)];
 }
 
-void TIEBitmap::SetPaletteEntry(int index, TRGB color) {
+void TIEBitmap::SetPaletteEntry(int index, RgbTriple color) {
   if (index < 0 || index >= paletteLength_) return;
   palette_[static_cast<size_t>(index)] = color;
 }
@@ -125,7 +125,7 @@ void TIEBitmap::CreateStorage(bool keepLocation) {
     return;
   }
   if (kind_ == iePalette8) {
-    palette_ = std::make_unique<TRGB[]>(256);
+    palette_ = std::make_unique<RgbTriple[]>(256);
     paletteLength_ = 256;
   }
   if (location_ == ieTBitmap) {
@@ -272,7 +272,7 @@ void TIEBitmap::Fill(double value) {
   const bool white = (colour & 0xFFFFFF) == 0xFFFFFF;
   for (int y = 0; y < height_; ++y) {
     std::uint8_t* row = Row(y);
-    FillRow(row, kind_, width_, rowLen_, value, TRGB{blue, green, red});
+    FillRow(row, kind_, width_, rowLen_, value, RgbTriple{blue, green, red});
   }
   ReleaseCurrentView();
   switch (kind_) {

@@ -34,8 +34,8 @@ class TIEBitmap {
   TIEPixelKind Kind() const { return kind_; }
   int RowLen() const { return rowLen_; }
   // Out-of-range indices read as black and are ignored on write.
-  TRGB GetPaletteEntry(int index) const;
-  void SetPaletteEntry(int index, TRGB color);
+  RgbTriple GetPaletteEntry(int index) const;
+  void SetPaletteEntry(int index, RgbTriple color);
   int PaletteLength() const { return paletteLength_; }
   // Releases storage and alpha, then creates storage; contents undefined.
   void Allocate(int width, int height, TIEPixelKind kind);
@@ -133,7 +133,7 @@ class TIEBitmap {
   bool platformBorrowed_ = false;
 
   // palette: 256 entries reserved for iePalette8
-  std::unique_ptr<TRGB[]> palette_;
+  std::unique_ptr<RgbTriple[]> palette_;
   int paletteLength_ = 0;
 
   std::unique_ptr<TIEBitmap> alpha_;

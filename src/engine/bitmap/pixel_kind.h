@@ -31,13 +31,13 @@ int BitsPerPixel(TIEPixelKind kind);
 int ComputeRowLen(int width, int bitsPerPixel, int rowAlignBits);
 
 // One palette entry or one 24-bit pixel, in the buffer's byte order.
-struct TRGB {
+struct RgbTriple {
   std::uint8_t b = 0;
   std::uint8_t g = 0;
   std::uint8_t r = 0;
-  friend bool operator==(const TRGB&, const TRGB&) = default;
+  friend bool operator==(const RgbTriple&, const RgbTriple&) = default;
 };
-static_assert(sizeof(TRGB) == 3, "a TRGB is stored as one 3-byte pixel");
+static_assert(sizeof(RgbTriple) == 3, "an RgbTriple is stored as one 3-byte pixel");
 
 // Grey level of a colour with the engine's integer weights.
 inline int Luminance(int red, int green, int blue) { return (red * 21 + green * 71 + blue * 8) / 100; }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/bitmap/ie_bitmap.h"
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/kernel/kernel_intermediate_rows.h"
 #include "engine/rows/kernel_rows.h"
 #include "engine/rows/row_copy.h"
@@ -96,7 +96,7 @@ void RunFusedPasses(TIEBitmap& sourceImage, TIEBitmap& destImage, const typename
   const int bytes = dw * Rows::kChannels;
   RowAccessScope readOnly(sourceImage, ieRowRead);
   RowAccessScope writeOnly(destImage, ieRowWrite);
-  RowAccess source(sourceImage), dest(destImage);
+  RowAddresses source(sourceImage), dest(destImage);
   const long long rowCost = down.Cost(bytes) + acrossCost * (sh / dh + 1);
   const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, rowCost) : 1;
   struct Scratch {

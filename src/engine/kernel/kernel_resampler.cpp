@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/bitmap/work_bitmap.h"
 #include "engine/kernel/kernel_axes.h"
 #include "engine/kernel/kernel_fused_passes.h"
@@ -100,7 +100,7 @@ template <class Rows>
 void HorizontalPass(Pass& p, const KernelAxis& axis) {
   const int sw = p.source.Width(), sh = p.source.Height(), dw = p.dest.Width();
   RowAccessScope readOnly(p.source, ieRowRead);
-  RowAccess source(p.source);
+  RowAddresses source(p.source);
   const int threads = source.Shareable()
                           ? ThreadsForRows(sh, static_cast<long long>(axis.count) * axis.taps * Rows::Pixels::kChannels)
                           : 1;
@@ -120,7 +120,7 @@ void VerticalPass(Pass& p, const KernelAxis& axis) {
   const int sh = p.source.Height(), dw = p.dest.Width(), dh = p.dest.Height();
   const int bytes = dw * Rows::Pixels::kChannels;
   RowAccessScope writeOnly(p.dest, ieRowWrite);
-  RowAccess dest(p.dest);
+  RowAddresses dest(p.dest);
   const int threads = dest.Shareable() ? ThreadsForRows(dh, static_cast<long long>(bytes) * axis.taps) : 1;
   ProgressSequence sequence(p.progress, p.sender);
   RunRowBands(
@@ -162,7 +162,7 @@ void DirectPass(Pass& p, const KernelAxis& across, const KernelAxis& down) {
   const size_t bytes = static_cast<size_t>(dw) * Rows::Pixels::kChannels;
   RowAccessScope readOnly(p.source, ieRowRead);
   RowAccessScope writeOnly(p.dest, ieRowWrite);
-  RowAccess source(p.source), dest(p.dest);
+  RowAddresses source(p.source), dest(p.dest);
   const long long work = static_cast<long long>(across.count) * across.taps * Rows::Pixels::kChannels;
   const int threads = source.Shareable() && dest.Shareable() ? ThreadsForRows(dh, work) : 1;
   const typename Rows::Across rows(across, sw, dw);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/bitmap/row_access.h"
+#include "engine/bitmap/row_addresses.h"
 #include "engine/bitmap/work_bitmap.h"
 #include "engine/kernel/kernel_fused_passes.h"
 #include "engine/linear/linear_blend.h"
@@ -209,7 +209,7 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
   TIEWorkBitmap work(dw, sh, 8 * kChannels);
   {
     RowAccessScope readOnly(source, ieRowRead);
-    RowAccess rows(source);
+    RowAddresses rows(source);
     ProgressSequence sequence(progress, sender);
     RunRowBands(
         sh, rows.Shareable() ? ThreadsForRows(sh, across.Cost(dw)) : 1,
@@ -220,7 +220,7 @@ void FastLinearRows(TIEBitmap& source, TIEBitmap& dest, const TIEProgressEvent& 
         [&](int finished) { sequence.ReportUpTo(finished, [&](int g) { return ProgressValue(g, step); }); });
   }
   RowAccessScope writeOnly(dest, ieRowWrite);
-  RowAccess rows(dest);
+  RowAddresses rows(dest);
   const long long cost = static_cast<long long>(bytes) * (static_cast<long long>(sh) / dh + 1);
   ProgressSequence sequence(progress, sender);
   RunRowBands(

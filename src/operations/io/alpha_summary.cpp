@@ -4,8 +4,8 @@
 
 namespace vorn {
 
-TAlphaSummary SummariseAlpha(TIEBitmap& alpha) {
-  TAlphaSummary summary;
+AlphaSummary SummariseAlpha(TIEBitmap& alpha) {
+  AlphaSummary summary;
   RowAccessScope readOnly(alpha, ieRowRead);
   for (int y = 0; y < alpha.Height(); ++y) {
     const std::uint8_t* row = alpha.Row(y);

@@ -8,12 +8,12 @@
 
 namespace vorn {
 
-struct TAlphaSummary {
+struct AlphaSummary {
   bool allOpaque = true;       // every value 255
   bool allTransparent = true;  // every value 0
 };
 
-TAlphaSummary SummariseAlpha(TIEBitmap& alpha);
+AlphaSummary SummariseAlpha(TIEBitmap& alpha);
 
 // Drops the buffer's alpha channel when every value in it is 255.
 void DropOpaqueAlpha(TIEBitmap& bitmap);

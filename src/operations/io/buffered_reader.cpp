@@ -10,10 +10,10 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 
 }  // namespace
 
-TBufferedReader::TBufferedReader(TIOInput& input, std::int64_t end)
+BufferedReader::BufferedReader(IOInput& input, std::int64_t end)
     : input_(input), unread_(std::max<std::int64_t>(0, std::min(end, input.Size()) - input.Position())) {}
 
-bool TBufferedReader::Refill() {
+bool BufferedReader::Refill() {
   if (unread_ <= 0) return false;
   buffer_.resize(kBlockBytes);
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(unread_, kBlockBytes));
@@ -23,7 +23,7 @@ bool TBufferedReader::Refill() {
   return filled_ > 0;
 }
 
-bool TBufferedReader::Bytes(std::uint8_t* data, std::size_t length) {
+bool BufferedReader::Bytes(std::uint8_t* data, std::size_t length) {
   while (length > 0) {
     if (next_ == filled_ && !Refill()) return false;
     const std::size_t count = std::min(length, filled_ - next_);

@@ -1,4 +1,4 @@
-// TBufferedReader: byte-at-a-time reading of a TIOInput for run-length
+// BufferedReader: byte-at-a-time reading of a IOInput for run-length
 // decoders, through a block buffer so that each byte costs no stdio call.
 //
 // Reads from the input's position at construction up to `end` and never
@@ -15,9 +15,9 @@
 
 namespace vorn {
 
-class TBufferedReader {
+class BufferedReader {
  public:
-  TBufferedReader(TIOInput& input, std::int64_t end);
+  BufferedReader(IOInput& input, std::int64_t end);
 
   bool Byte(std::uint8_t& value) {
     if (next_ == filled_ && !Refill()) return false;
@@ -29,7 +29,7 @@ class TBufferedReader {
  private:
   bool Refill();
 
-  TIOInput& input_;
+  IOInput& input_;
   std::int64_t unread_;  // bytes of the range not yet in the buffer
   std::vector<std::uint8_t> buffer_;
   std::size_t next_ = 0;

@@ -8,7 +8,7 @@
 
 namespace vorn {
 
-void TIOCodecContext::ReportRows(std::int64_t done, std::int64_t total) {
+void IOCodecContext::ReportRows(std::int64_t done, std::int64_t total) {
   if (total <= 0) return;
   const int percent = static_cast<int>(std::clamp<std::int64_t>(done * 100 / total, 0, 100));
   if (percent <= lastPercent_) return;
@@ -16,7 +16,7 @@ void TIOCodecContext::ReportRows(std::int64_t done, std::int64_t total) {
   ReportProgress(progress_, sender_, percent);
 }
 
-void TIOCodecContext::Fail(const std::string& reason) {
+void IOCodecContext::Fail(const std::string& reason) {
   if (failed_) return;
   failed_ = true;
   failReason_ = reason;
@@ -26,21 +26,21 @@ namespace {
 
 void CheckImageSize(int width, int height) {
   if (width <= 0 || height <= 0) {
-    throw TIOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
+    throw IOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
   }
   if (std::int64_t{width} * height > kMaxImagePixels) {
-    throw TIOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
+    throw IOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
   }
 }
 
 }  // namespace
 
-void TIOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
+void IOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
   CheckImageSize(width, height);
   const std::int64_t pixels = std::int64_t{width} * height;
   if (pixels > kFreePixels && pixels / kMaxPixelsPerFileByte > input_.Size()) {
-    throw TIOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) +
-                        " is too large for a file of " + std::to_string(input_.Size()) + " bytes");
+    throw IOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) +
+                       " is too large for a file of " + std::to_string(input_.Size()) + " bytes");
   }
   TIEBitmap& bitmap = Bitmap();
   bitmap.Allocate(width, height, kind);
@@ -53,20 +53,20 @@ void TIOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
   Params().Height = height;
 }
 
-void TIOReadContext::AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow) {
+void IOReadContext::AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow) {
   CheckImageSize(width, height);
   // Rows are at most a few bytes per pixel, so this product stays far from
   // overflowing once the pixel count is bounded.
   const std::int64_t claimed = bytesPerRow * height;
   const std::int64_t available = input_.Remaining();
   if (claimed > available && claimed - available > kTruncatedSlackBytes + 3 * available) {
-    throw TIOCodecError("the file holds " + std::to_string(available) + " bytes of pixel data but announces " +
-                        std::to_string(claimed));
+    throw IOCodecError("the file holds " + std::to_string(available) + " bytes of pixel data but announces " +
+                       std::to_string(claimed));
   }
   AllocateImage(width, height, kind);
 }
 
-bool TIOWriteContext::Write(const void* data, std::size_t length) {
+bool IOWriteContext::Write(const void* data, std::size_t length) {
   if (length == 0 || std::fwrite(data, 1, length, output_) == length) return true;
   Fail("write error");
   return false;

@@ -4,14 +4,14 @@
 // A codec is one file under operations/io that holds one format's reader
 // and/or writer and a registration function, for example
 //
-//   void RegisterPnmCodec(TIOCodecRegistry& registry) {
-//     registry.Add({TIOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
+//   void RegisterPnmCodec(IOCodecRegistry& registry) {
+//     registry.Add({IOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
 //   }
 //
 // called from codec_list.cpp (one line per format). Extensions are lower
 // case with their dot; a codec without a reader (or writer) passes nullptr.
 //
-// Reader, `void Read(TIOReadContext& ctx)`:
+// Reader, `void Read(IOReadContext& ctx)`:
 // - ctx.Input() is the file, opened and positioned at 0; ctx.FileName() is
 //   its path, for libraries that insist on opening by name.
 // - ctx.Params() has had its file information reset; the reader fills what
@@ -25,7 +25,7 @@
 //   is called the caller's buffer is untouched.
 // - Progress: ctx.ReportRows(done, total) as rows are decoded.
 // - Failure (corrupt, truncated, unsupported variant): call ctx.Fail(reason)
-//   and return, or throw TIOCodecError; either sets the aborted flag, and the
+//   and return, or throw IOCodecError; either sets the aborted flag, and the
 //   rows decoded so far stay in the buffer at the announced size (the rest
 //   are black, as AllocateImage left them). Other exceptions (bad_alloc)
 //   are caught the same way. Never read outside the file's data: check every
@@ -33,7 +33,7 @@
 //   read an uncompressed file that claims more data than it holds as
 //   truncated.
 //
-// Writer, `void Write(TIOWriteContext& ctx)`:
+// Writer, `void Write(IOWriteContext& ctx)`:
 // - ctx.Output() is a new, empty temporary file in the target's folder;
 //   ctx.OutputName() is its path (for libraries that open by name),
 //   ctx.FileName() the name the user asked for (its extension may choose a
@@ -61,13 +61,13 @@ namespace vorn {
 
 // What reader and writer contexts share: the buffer, the parameters,
 // progress by rows and the failure report.
-class TIOCodecContext {
+class IOCodecContext {
  public:
-  TIOCodecContext(const std::string& fileName, TIEBitmap& bitmap, TIOParamsVals& params,
-                  const TIEProgressEvent& progress, void* sender)
+  IOCodecContext(const std::string& fileName, TIEBitmap& bitmap, TIOParamsVals& params,
+                 const TIEProgressEvent& progress, void* sender)
       : fileName_(fileName), bitmap_(bitmap), params_(params), progress_(progress), sender_(sender) {}
-  TIOCodecContext(const TIOCodecContext&) = delete;
-  TIOCodecContext& operator=(const TIOCodecContext&) = delete;
+  IOCodecContext(const IOCodecContext&) = delete;
+  IOCodecContext& operator=(const IOCodecContext&) = delete;
 
   const std::string& FileName() const { return fileName_; }
   TIEBitmap& Bitmap() { return bitmap_; }
@@ -92,21 +92,21 @@ class TIOCodecContext {
   std::string failReason_;
 };
 
-class TIOReadContext : public TIOCodecContext {
+class IOReadContext : public IOCodecContext {
  public:
-  TIOReadContext(const std::string& fileName, TIOInput& input, TIEBitmap& bitmap, TIOParamsVals& params,
-                 const TIEProgressEvent& progress, void* sender, bool nativePixelFormat)
-      : TIOCodecContext(fileName, bitmap, params, progress, sender),
+  IOReadContext(const std::string& fileName, IOInput& input, TIEBitmap& bitmap, TIOParamsVals& params,
+                const TIEProgressEvent& progress, void* sender, bool nativePixelFormat)
+      : IOCodecContext(fileName, bitmap, params, progress, sender),
         input_(input),
         nativePixelFormat_(nativePixelFormat) {}
 
-  TIOInput& Input() { return input_; }
+  IOInput& Input() { return input_; }
   // Off in this program: readers deliver ieRGB24 or ieBW1.
   bool NativePixelFormat() const { return nativePixelFormat_; }
 
   // Replaces the buffer with a black image of the announced size and kind
   // (alpha dropped) and records the size in the parameters. Throws
-  // TIOCodecError, before touching the buffer, for sizes that are not
+  // IOCodecError, before touching the buffer, for sizes that are not
   // positive, exceed kMaxImagePixels or could not come from a file this
   // small (kMaxPixelsPerFileByte).
   void AllocateImage(int width, int height, TIEPixelKind kind);
@@ -117,15 +117,15 @@ class TIOReadContext : public TIOCodecContext {
   void AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow);
 
  private:
-  TIOInput& input_;
+  IOInput& input_;
   bool nativePixelFormat_;
 };
 
-class TIOWriteContext : public TIOCodecContext {
+class IOWriteContext : public IOCodecContext {
  public:
-  TIOWriteContext(const std::string& fileName, std::FILE* output, const std::string& outputName, TIEBitmap& bitmap,
-                  TIOParamsVals& params, const TIEProgressEvent& progress, void* sender)
-      : TIOCodecContext(fileName, bitmap, params, progress, sender), output_(output), outputName_(outputName) {}
+  IOWriteContext(const std::string& fileName, std::FILE* output, const std::string& outputName, TIEBitmap& bitmap,
+                 TIOParamsVals& params, const TIEProgressEvent& progress, void* sender)
+      : IOCodecContext(fileName, bitmap, params, progress, sender), output_(output), outputName_(outputName) {}
 
   std::FILE* Output() { return output_; }
   const std::string& OutputName() const { return outputName_; }
@@ -153,14 +153,14 @@ inline constexpr std::int64_t kFreePixels = std::int64_t{1} << 24;
 // a gigabyte is refused.
 inline constexpr std::int64_t kTruncatedSlackBytes = std::int64_t{64} << 20;
 
-using TIOReader = void (*)(TIOReadContext& ctx);
-using TIOWriter = void (*)(TIOWriteContext& ctx);
+using IOReader = void (*)(IOReadContext& ctx);
+using IOWriter = void (*)(IOWriteContext& ctx);
 
-struct TIOCodec {
-  TIOFileType fileType = TIOFileType::ioUnknown;
+struct IOCodec {
+  IOFileType fileType = IOFileType::ioUnknown;
   std::vector<std::string> extensions;  // lower case, with the dot
-  TIOReader reader = nullptr;
-  TIOWriter writer = nullptr;
+  IOReader reader = nullptr;
+  IOWriter writer = nullptr;
 };
 
 }  // namespace vorn

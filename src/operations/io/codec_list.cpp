@@ -4,23 +4,23 @@
 
 namespace vorn {
 
-void RegisterBmpCodec(TIOCodecRegistry& registry);
-void RegisterIcoCodec(TIOCodecRegistry& registry);
-void RegisterJpegCodec(TIOCodecRegistry& registry);
-void RegisterPcxCodec(TIOCodecRegistry& registry);
-void RegisterPngCodec(TIOCodecRegistry& registry);
-void RegisterPnmCodec(TIOCodecRegistry& registry);
-void RegisterTgaCodec(TIOCodecRegistry& registry);
-void RegisterTiffCodec(TIOCodecRegistry& registry);
-void RegisterWbmpCodec(TIOCodecRegistry& registry);
-void RegisterGifCodec(TIOCodecRegistry& registry);
-void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry);
-void RegisterAviCodec(TIOCodecRegistry& registry);
-void RegisterRawCodec(TIOCodecRegistry& registry);
-void RegisterMetafileCodec(TIOCodecRegistry& registry);
-void RegisterJpeg2000Codec(TIOCodecRegistry& registry);
+void RegisterBmpCodec(IOCodecRegistry& registry);
+void RegisterIcoCodec(IOCodecRegistry& registry);
+void RegisterJpegCodec(IOCodecRegistry& registry);
+void RegisterPcxCodec(IOCodecRegistry& registry);
+void RegisterPngCodec(IOCodecRegistry& registry);
+void RegisterPnmCodec(IOCodecRegistry& registry);
+void RegisterTgaCodec(IOCodecRegistry& registry);
+void RegisterTiffCodec(IOCodecRegistry& registry);
+void RegisterWbmpCodec(IOCodecRegistry& registry);
+void RegisterGifCodec(IOCodecRegistry& registry);
+void RegisterPostScriptPdfCodec(IOCodecRegistry& registry);
+void RegisterAviCodec(IOCodecRegistry& registry);
+void RegisterRawCodec(IOCodecRegistry& registry);
+void RegisterMetafileCodec(IOCodecRegistry& registry);
+void RegisterJpeg2000Codec(IOCodecRegistry& registry);
 
-void RegisterBuiltinCodecs(TIOCodecRegistry& registry) {
+void RegisterBuiltinCodecs(IOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
   RegisterIcoCodec(registry);
   RegisterJpegCodec(registry);

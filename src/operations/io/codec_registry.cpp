@@ -4,24 +4,24 @@
 
 namespace vorn {
 
-void TIOCodecRegistry::Add(const TIOCodec& codec) {
+void IOCodecRegistry::Add(const IOCodec& codec) {
   for (const std::string& extension : codec.extensions) {
-    for (TIOCodec& existing : codecs_) std::erase(existing.extensions, extension);
+    for (IOCodec& existing : codecs_) std::erase(existing.extensions, extension);
   }
   codecs_.push_back(codec);
 }
 
-const TIOCodec* TIOCodecRegistry::Find(const std::string& extension) const {
+const IOCodec* IOCodecRegistry::Find(const std::string& extension) const {
   if (extension.empty()) return nullptr;
-  for (const TIOCodec& codec : codecs_) {
+  for (const IOCodec& codec : codecs_) {
     if (std::ranges::find(codec.extensions, extension) != codec.extensions.end()) return &codec;
   }
   return nullptr;
 }
 
-const TIOCodecRegistry& CodecRegistry() {
-  static const TIOCodecRegistry registry = [] {
-    TIOCodecRegistry built;
+const IOCodecRegistry& CodecRegistry() {
+  static const IOCodecRegistry registry = [] {
+    IOCodecRegistry built;
     RegisterBuiltinCodecs(built);
     return built;
   }();
@@ -40,15 +40,15 @@ std::string ExtensionOf(const std::string& fileName) {
   return extension;
 }
 
-TIOReader FindReader(const std::string& fileName, TIOFileType* fileType) {
-  const TIOCodec* codec = CodecRegistry().Find(ExtensionOf(fileName));
+IOReader FindReader(const std::string& fileName, IOFileType* fileType) {
+  const IOCodec* codec = CodecRegistry().Find(ExtensionOf(fileName));
   if (codec == nullptr || codec->reader == nullptr) return nullptr;
   if (fileType != nullptr) *fileType = codec->fileType;
   return codec->reader;
 }
 
-TIOWriter FindWriter(const std::string& fileName) {
-  const TIOCodec* codec = CodecRegistry().Find(ExtensionOf(fileName));
+IOWriter FindWriter(const std::string& fileName) {
+  const IOCodec* codec = CodecRegistry().Find(ExtensionOf(fileName));
   return codec == nullptr ? nullptr : codec->writer;
 }
 

@@ -15,14 +15,14 @@ constexpr std::int64_t kSlackBytes = 4096;
 
 }  // namespace
 
-void AllocateCompressedImage(TIOReadContext& ctx, int width, int height, TIEPixelKind kind,
+void AllocateCompressedImage(IOReadContext& ctx, int width, int height, TIEPixelKind kind,
                              std::int64_t minBytesPerRow) {
   if (width > 0 && height > 0 && std::int64_t{width} * height <= kMaxImagePixels) {
     const std::int64_t least = minBytesPerRow * height;
     const std::int64_t available = ctx.Input().Remaining();
     if (least > kTruncationFactor * available + kSlackBytes) {
-      throw TIOCodecError("the file holds " + std::to_string(available) +
-                          " bytes of compressed data but its picture needs at least " + std::to_string(least));
+      throw IOCodecError("the file holds " + std::to_string(available) +
+                         " bytes of compressed data but its picture needs at least " + std::to_string(least));
     }
   }
   ctx.AllocateImage(width, height, kind);

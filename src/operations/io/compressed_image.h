@@ -13,10 +13,9 @@
 
 namespace vorn {
 
-// Like TIOReadContext::AllocateImage, after checking `minBytesPerRow` x
+// Like IOReadContext::AllocateImage, after checking `minBytesPerRow` x
 // `height` (the least the data can take, starting at the input's current
-// position) against the bytes left in the file. Throws TIOCodecError.
-void AllocateCompressedImage(TIOReadContext& ctx, int width, int height, TIEPixelKind kind,
-                             std::int64_t minBytesPerRow);
+// position) against the bytes left in the file. Throws IOCodecError.
+void AllocateCompressedImage(IOReadContext& ctx, int width, int height, TIEPixelKind kind, std::int64_t minBytesPerRow);
 
 }  // namespace vorn

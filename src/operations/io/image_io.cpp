@@ -12,7 +12,7 @@
 namespace vorn {
 namespace {
 
-// Runs a codec; any exception it lets out (TIOCodecError, bad_alloc, a
+// Runs a codec; any exception it lets out (IOCodecError, bad_alloc, a
 // library's own) becomes a failure of the context, never of the caller.
 template <typename Context, typename Codec>
 void RunCodec(Codec codec, Context& ctx) {
@@ -39,17 +39,17 @@ void TImageIO::Finish(bool aborted, const std::string& reason) {
 
 void TImageIO::LoadFromFile(const std::string& fileName) {
   TIEBitmap& bitmap = Bitmap();
-  TIOFileType fileType = TIOFileType::ioUnknown;
-  const TIOReader reader = FindReader(fileName, &fileType);
+  IOFileType fileType = IOFileType::ioUnknown;
+  const IOReader reader = FindReader(fileName, &fileType);
   if (reader == nullptr) {
     params_.ResetFileInfo();
     Finish(true, "no reader for this file name extension");
     return;
   }
-  TIOInput input(fileName);
+  IOInput input(fileName);
   aborted_ = false;
   params_.ResetFileInfo();
-  TIOReadContext ctx(fileName, input, bitmap, params_, OnProgress, this, NativePixelFormat);
+  IOReadContext ctx(fileName, input, bitmap, params_, OnProgress, this, NativePixelFormat);
   RunCodec(reader, ctx);
   params_.FileName = fileName;
   params_.FileType = fileType;
@@ -59,14 +59,14 @@ void TImageIO::LoadFromFile(const std::string& fileName) {
 
 void TImageIO::SaveToFile(const std::string& fileName) {
   TIEBitmap& bitmap = Bitmap();
-  const TIOWriter writer = FindWriter(fileName);
+  const IOWriter writer = FindWriter(fileName);
   if (writer == nullptr) {
     Finish(true, "no writer for this file name extension");
     return;
   }
-  TSafeFileWriter output(fileName);
+  SafeFileWriter output(fileName);
   aborted_ = false;
-  TIOWriteContext ctx(fileName, output.File(), output.TempName(), bitmap, params_, OnProgress, this);
+  IOWriteContext ctx(fileName, output.File(), output.TempName(), bitmap, params_, OnProgress, this);
   RunCodec(writer, ctx);
   // A stream error is the disk's fault, not the encoder's: Commit raises it
   // rather than letting the save look like a refused one.

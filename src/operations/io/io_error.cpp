@@ -5,10 +5,10 @@
 namespace vorn {
 namespace {
 
-std::string FormatMessage(EIOFileError::TKind kind, const std::string& fileName, int error) {
+std::string FormatMessage(EIOFileError::ErrorKind kind, const std::string& fileName, int error) {
   const char* verb = "open";
-  if (kind == EIOFileError::TKind::Create) verb = "create";
-  if (kind == EIOFileError::TKind::Write) verb = "write";
+  if (kind == EIOFileError::ErrorKind::Create) verb = "create";
+  if (kind == EIOFileError::ErrorKind::Write) verb = "write";
   // strerror_r (GNU form) because loads and saves run on worker threads too.
   char buffer[256];
   const char* reason = strerror_r(error, buffer, sizeof buffer);
@@ -17,7 +17,7 @@ std::string FormatMessage(EIOFileError::TKind kind, const std::string& fileName,
 
 }  // namespace
 
-EIOFileError::EIOFileError(TKind kind, const std::string& fileName, int error)
+EIOFileError::EIOFileError(ErrorKind kind, const std::string& fileName, int error)
     : std::runtime_error(FormatMessage(kind, fileName, error)), kind_(kind), error_(error) {}
 
 }  // namespace vorn

@@ -3,7 +3,7 @@
 // EIOFileError is the only exception LoadFromFile and SaveToFile let out: the
 // file could not be opened, created or written. Its message is the text the
 // user sees ("Cannot open file "%s". %s" with the system's reason).
-// TIOCodecError is thrown by codecs inside a load or save and never leaves
+// IOCodecError is thrown by codecs inside a load or save and never leaves
 // TImageIO: it becomes the aborted flag.
 #pragma once
 
@@ -14,18 +14,18 @@ namespace vorn {
 
 class EIOFileError : public std::runtime_error {
  public:
-  enum class TKind { Open, Create, Write };
+  enum class ErrorKind { Open, Create, Write };
   // `error` is the errno value whose text becomes the reason.
-  EIOFileError(TKind kind, const std::string& fileName, int error);
-  TKind Kind() const { return kind_; }
+  EIOFileError(ErrorKind kind, const std::string& fileName, int error);
+  ErrorKind Kind() const { return kind_; }
   int Error() const { return error_; }
 
  private:
-  TKind kind_;
+  ErrorKind kind_;
   int error_;
 };
 
-class TIOCodecError : public std::runtime_error {
+class IOCodecError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

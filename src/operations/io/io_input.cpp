@@ -8,30 +8,30 @@
 
 namespace vorn {
 
-TIOInput::TIOInput(const std::string& fileName) {
+IOInput::IOInput(const std::string& fileName) {
   file_ = std::fopen(fileName.c_str(), "rb");
-  if (file_ == nullptr) throw EIOFileError(EIOFileError::TKind::Open, fileName, errno);
+  if (file_ == nullptr) throw EIOFileError(EIOFileError::ErrorKind::Open, fileName, errno);
   struct stat info {};
   if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
     const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
     std::fclose(file_);
-    throw EIOFileError(EIOFileError::TKind::Open, fileName, error);
+    throw EIOFileError(EIOFileError::ErrorKind::Open, fileName, error);
   }
   size_ = info.st_size;
 }
 
-TIOInput::~TIOInput() { std::fclose(file_); }
+IOInput::~IOInput() { std::fclose(file_); }
 
-std::int64_t TIOInput::Position() const { return ftello(file_); }
+std::int64_t IOInput::Position() const { return ftello(file_); }
 
-bool TIOInput::Seek(std::int64_t position) {
+bool IOInput::Seek(std::int64_t position) {
   if (position < 0 || position > size_) return false;
   return fseeko(file_, position, SEEK_SET) == 0;
 }
 
-std::size_t TIOInput::Read(void* data, std::size_t length) { return std::fread(data, 1, length, file_); }
+std::size_t IOInput::Read(void* data, std::size_t length) { return std::fread(data, 1, length, file_); }
 
-std::vector<std::uint8_t> TIOInput::ReadRest() {
+std::vector<std::uint8_t> IOInput::ReadRest() {
   const std::int64_t remaining = Remaining();
   std::vector<std::uint8_t> bytes(remaining > 0 ? static_cast<std::size_t>(remaining) : 0);
   bytes.resize(Read(bytes.data(), bytes.size()));

@@ -1,4 +1,4 @@
-// TIOInput: a file opened for reading by TImageIO and handed to a reader.
+// IOInput: a file opened for reading by TImageIO and handed to a reader.
 //
 // Owns the stream and closes it. Reads never go past the end of the file:
 // short reads return what was there, so a reader can tell truncation from
@@ -13,13 +13,13 @@
 
 namespace vorn {
 
-class TIOInput {
+class IOInput {
  public:
   // Throws EIOFileError (Open) with the system's reason.
-  explicit TIOInput(const std::string& fileName);
-  ~TIOInput();
-  TIOInput(const TIOInput&) = delete;
-  TIOInput& operator=(const TIOInput&) = delete;
+  explicit IOInput(const std::string& fileName);
+  ~IOInput();
+  IOInput(const IOInput&) = delete;
+  IOInput& operator=(const IOInput&) = delete;
 
   std::int64_t Size() const { return size_; }
   std::int64_t Position() const;

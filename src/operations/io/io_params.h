@@ -17,7 +17,7 @@
 namespace vorn {
 
 // One value per row of the format table; a file type is what a load read.
-enum class TIOFileType : std::uint8_t {
+enum class IOFileType : std::uint8_t {
   ioUnknown,
   ioJPEG,
   ioJP2,
@@ -41,10 +41,10 @@ enum class TIOFileType : std::uint8_t {
   ioPDF,
 };
 
-enum class TIOJPEGColorSpace : std::uint8_t { ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK, ioJPEG_RGB };
-enum class TIOJPEGDCTMethod : std::uint8_t { ioJPEG_ISLOW, ioJPEG_IFAST, ioJPEG_FLOAT };
-enum class TIOBMPVersion : std::uint8_t { ioBMP_BM3, ioBMP_BMOS2V1, ioBMP_BMOS2V2 };
-enum class TIOPNGFilter : std::uint8_t {
+enum class IOJPEGColorSpace : std::uint8_t { ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK, ioJPEG_RGB };
+enum class IOJPEGDCTMethod : std::uint8_t { ioJPEG_ISLOW, ioJPEG_IFAST, ioJPEG_FLOAT };
+enum class IOBMPVersion : std::uint8_t { ioBMP_BM3, ioBMP_BMOS2V1, ioBMP_BMOS2V2 };
+enum class IOPNGFilter : std::uint8_t {
   ioPNG_FILTER_NONE,
   ioPNG_FILTER_SUB,
   ioPNG_FILTER_UP,
@@ -52,7 +52,7 @@ enum class TIOPNGFilter : std::uint8_t {
   ioPNG_FILTER_PAETH,
   ioPNG_FILTER_ALL
 };
-enum class TIOTIFFCompression : std::uint8_t {
+enum class IOTIFFCompression : std::uint8_t {
   ioTIFF_UNCOMPRESSED,
   ioTIFF_CCITT1D,
   ioTIFF_G3FAX1D,
@@ -67,10 +67,10 @@ enum class TIOTIFFCompression : std::uint8_t {
 
 // A JPEG marker segment as stored in the file: COM (0xFE) or APPn
 // (0xE0 + n), payload without the marker and length bytes.
-struct TIOMarker {
+struct IOMarker {
   std::uint8_t code = 0;
   std::vector<std::uint8_t> data;
-  friend bool operator==(const TIOMarker&, const TIOMarker&) = default;
+  friend bool operator==(const IOMarker&, const IOMarker&) = default;
 };
 
 inline constexpr std::uint8_t kMarkerCOM = 0xFE;
@@ -83,32 +83,32 @@ inline constexpr std::uint8_t kMarkerAPP15 = 0xEF;
 // EXIF information as its TIFF-structured block (what follows "Exif\0\0" in
 // an APP1 marker). Kept as bytes so that a file loaded and saved again
 // carries its EXIF unchanged, tags this program does not know included.
-struct TIOExif {
+struct IOExif {
   std::vector<std::uint8_t> data;
   bool Empty() const { return data.empty(); }
-  friend bool operator==(const TIOExif&, const TIOExif&) = default;
+  friend bool operator==(const IOExif&, const IOExif&) = default;
 };
 
 // One IPTC-IIM dataset (record:dataset, e.g. 2:120 for the caption).
-struct TIOIptcEntry {
+struct IOIptcEntry {
   std::uint8_t record = 2;
   std::uint8_t dataset = 0;
   std::vector<std::uint8_t> value;
-  friend bool operator==(const TIOIptcEntry&, const TIOIptcEntry&) = default;
+  friend bool operator==(const IOIptcEntry&, const IOIptcEntry&) = default;
 };
 
 // IPTC information; `changed` is set by whoever edits the entries so that
 // the JPEG writer rebuilds the APP13 marker from them.
-struct TIOIptc {
-  std::vector<TIOIptcEntry> entries;
+struct IOIptc {
+  std::vector<IOIptcEntry> entries;
   bool changed = false;
-  friend bool operator==(const TIOIptc&, const TIOIptc&) = default;
+  friend bool operator==(const IOIptc&, const IOIptc&) = default;
 };
 
 struct TIOParamsVals {
   // --- file information: reset by every load, then filled from the file ---
   std::string FileName;
-  TIOFileType FileType = TIOFileType::ioUnknown;
+  IOFileType FileType = IOFileType::ioUnknown;
   int Width = 0;  // as announced by the file
   int Height = 0;
   // Colour samples without alpha: 1 grey, bilevel or palette, 3 RGB, 4 CMYK.
@@ -120,35 +120,35 @@ struct TIOParamsVals {
   // how many the file holds.
   int ImageIndex = 0;
   int ImageCount = 0;
-  std::vector<TIOMarker> JPEG_MarkerList;
-  TIOExif EXIF;
-  TIOIptc IPTC;
+  std::vector<IOMarker> JPEG_MarkerList;
+  IOExif EXIF;
+  IOIptc IPTC;
   std::vector<std::string> Comments;
   std::vector<std::uint8_t> ICCProfile;
 
   // --- filled by a load of their own format, used by its writer ---
-  TIOJPEGColorSpace JPEG_ColorSpace = TIOJPEGColorSpace::ioJPEG_YCbCr;
+  IOJPEGColorSpace JPEG_ColorSpace = IOJPEGColorSpace::ioJPEG_YCbCr;
   bool JPEG_Progressive = false;
-  TIOBMPVersion BMP_Version = TIOBMPVersion::ioBMP_BM3;
+  IOBMPVersion BMP_Version = IOBMPVersion::ioBMP_BM3;
   bool BMP_Compression = false;  // RLE4 at 4 bits, RLE8 at 8 bits
 
   // --- writer options: never touched by a load ---
   int JPEG_Quality = 80;  // 1..100
-  TIOJPEGDCTMethod JPEG_DCTMethod = TIOJPEGDCTMethod::ioJPEG_ISLOW;
+  IOJPEGDCTMethod JPEG_DCTMethod = IOJPEGDCTMethod::ioJPEG_ISLOW;
   bool JPEG_OptimalHuffman = false;
   int JPEG_Smooth = 0;  // 0..100
   bool PNG_Interlaced = false;
-  TIOPNGFilter PNG_Filter = TIOPNGFilter::ioPNG_FILTER_NONE;
+  IOPNGFilter PNG_Filter = IOPNGFilter::ioPNG_FILTER_NONE;
   int PNG_Compression = 5;  // zlib level 0..9
-  TRGB Background;          // bKGD of PNG files, black by default
+  RgbTriple Background;     // bKGD of PNG files, black by default
 
   // Per-format options other codecs read and fill; this program never sets
   // them, so they keep the published defaults or what the last load put.
-  TIOTIFFCompression TIFF_Compression = TIOTIFFCompression::ioTIFF_UNCOMPRESSED;
+  IOTIFFCompression TIFF_Compression = IOTIFFCompression::ioTIFF_UNCOMPRESSED;
   int TIFF_JPEGQuality = 80;
   bool GIF_Interlaced = false;
   bool GIF_Transparent = false;
-  TRGB GIF_TranspColor;
+  RgbTriple GIF_TranspColor;
   int PCX_Version = 5;
   bool PCX_Compression = true;  // run-length encoding, the only PCX scheme
   bool TGA_Compressed = false;

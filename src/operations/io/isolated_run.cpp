@@ -50,37 +50,37 @@ class SharedMemory {
   _exit(done ? kChildDone : kChildFailed);  // no destructors or exit handlers of the parent's state
 }
 
-TIsolatedOutcome Wait(pid_t child, std::chrono::milliseconds limit) {
+IsolatedOutcome Wait(pid_t child, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   for (;;) {
     const pid_t ended = waitpid(child, &status, WNOHANG);
     if (ended == child) break;
-    if (ended < 0) return TIsolatedOutcome::Crashed;
+    if (ended < 0) return IsolatedOutcome::Crashed;
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      return TIsolatedOutcome::TimedOut;
+      return IsolatedOutcome::TimedOut;
     }
     std::this_thread::sleep_for(kPollInterval);
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildDone) return TIsolatedOutcome::Done;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildFailed) return TIsolatedOutcome::Failed;
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? TIsolatedOutcome::TimedOut : TIsolatedOutcome::Crashed;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildDone) return IsolatedOutcome::Done;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildFailed) return IsolatedOutcome::Failed;
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU ? IsolatedOutcome::TimedOut : IsolatedOutcome::Crashed;
 }
 
 }  // namespace
 
-TIsolatedOutcome RunIsolated(std::size_t sharedBytes, const std::function<bool(std::uint8_t* shared)>& work,
-                             const std::function<void(const std::uint8_t* shared)>& result,
-                             std::chrono::milliseconds limit) {
+IsolatedOutcome RunIsolated(std::size_t sharedBytes, const std::function<bool(std::uint8_t* shared)>& work,
+                            const std::function<void(const std::uint8_t* shared)>& result,
+                            std::chrono::milliseconds limit) {
   SharedMemory shared(sharedBytes);
-  if (shared.Data() == nullptr) return TIsolatedOutcome::NotStarted;
+  if (shared.Data() == nullptr) return IsolatedOutcome::NotStarted;
   const pid_t child = fork();
-  if (child < 0) return TIsolatedOutcome::NotStarted;
+  if (child < 0) return IsolatedOutcome::NotStarted;
   if (child == 0) RunChild(work, shared.Data(), limit);
-  const TIsolatedOutcome outcome = Wait(child, limit);
-  if (outcome == TIsolatedOutcome::Done) result(shared.Data());
+  const IsolatedOutcome outcome = Wait(child, limit);
+  if (outcome == IsolatedOutcome::Done) result(shared.Data());
   return outcome;
 }
 

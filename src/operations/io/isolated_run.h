@@ -11,15 +11,15 @@
 
 namespace vorn {
 
-enum class TIsolatedOutcome { Done, Failed, Crashed, TimedOut, NotStarted };
+enum class IsolatedOutcome { Done, Failed, Crashed, TimedOut, NotStarted };
 
 // Calls work(shared) in a child process with `sharedBytes` of zeroed memory
 // shared with the caller, which `result` then sees. work returns true for
 // success (Done) or false (Failed); a child that dies is Crashed, one still
 // running after `limit` is killed (TimedOut). NotStarted when no child
 // could be made; `result` is not called then.
-TIsolatedOutcome RunIsolated(std::size_t sharedBytes, const std::function<bool(std::uint8_t* shared)>& work,
-                             const std::function<void(const std::uint8_t* shared)>& result,
-                             std::chrono::milliseconds limit);
+IsolatedOutcome RunIsolated(std::size_t sharedBytes, const std::function<bool(std::uint8_t* shared)>& work,
+                            const std::function<void(const std::uint8_t* shared)>& result,
+                            std::chrono::milliseconds limit);
 
 }  // namespace vorn

@@ -40,14 +40,14 @@ std::uint32_t Pack(const std::uint8_t* p) {
   return value;
 }
 
-TPaletteColour Unpack(std::uint32_t value) {
+PaletteColour Unpack(std::uint32_t value) {
   std::uint8_t p[4];
   std::memcpy(p, &value, 4);
   return {p[0], p[1], p[2], p[3]};
 }
 
 // The exact palette when the picture has at most `maxColours` colours.
-bool ExactPalette(const std::vector<std::uint8_t>& rgba, int maxColours, TQuantisedImage& result) {
+bool ExactPalette(const std::vector<std::uint8_t>& rgba, int maxColours, QuantisedImage& result) {
   std::vector<std::uint32_t> colours;
   std::unordered_map<std::uint32_t, std::uint8_t> index;
   std::uint32_t previous = 0;
@@ -81,18 +81,18 @@ struct LiqDeleter {
   void operator()(liq_result* p) const { liq_result_destroy(p); }
 };
 
-void LibraryPalette(const std::vector<std::uint8_t>& rgba, int maxColours, TQuantisedImage& result) {
+void LibraryPalette(const std::vector<std::uint8_t>& rgba, int maxColours, QuantisedImage& result) {
   std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
-  if (!attr || liq_set_max_colors(attr.get(), maxColours) != LIQ_OK) throw TIOCodecError("quantiser set-up failed");
+  if (!attr || liq_set_max_colors(attr.get(), maxColours) != LIQ_OK) throw IOCodecError("quantiser set-up failed");
   std::unique_ptr<liq_image, LiqDeleter> image(
       liq_image_create_rgba(attr.get(), rgba.data(), result.width, result.height, 0));
-  if (!image) throw TIOCodecError("quantiser refused the picture");
+  if (!image) throw IOCodecError("quantiser refused the picture");
   liq_result* raw = nullptr;
-  if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK) throw TIOCodecError("quantisation failed");
+  if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK) throw IOCodecError("quantisation failed");
   std::unique_ptr<liq_result, LiqDeleter> quantised(raw);
   result.indices.resize(rgba.size() / 4);
   if (liq_write_remapped_image(quantised.get(), image.get(), result.indices.data(), result.indices.size()) != LIQ_OK) {
-    throw TIOCodecError("quantiser remapping failed");
+    throw IOCodecError("quantiser remapping failed");
   }
   const liq_palette* palette = liq_get_palette(quantised.get());
   for (unsigned i = 0; i < palette->count; ++i) {
@@ -103,15 +103,15 @@ void LibraryPalette(const std::vector<std::uint8_t>& rgba, int maxColours, TQuan
 
 }  // namespace
 
-bool ExactColours(TIEBitmap& image, int maxColours, bool withAlpha, TQuantisedImage& result) {
-  result = TQuantisedImage{};
+bool ExactColours(TIEBitmap& image, int maxColours, bool withAlpha, QuantisedImage& result) {
+  result = QuantisedImage{};
   result.width = image.Width();
   result.height = image.Height();
   return ExactPalette(RgbaCopy(image, withAlpha), maxColours, result);
 }
 
-TQuantisedImage QuantiseColours(TIEBitmap& image, int maxColours, bool withAlpha) {
-  TQuantisedImage result;
+QuantisedImage QuantiseColours(TIEBitmap& image, int maxColours, bool withAlpha) {
+  QuantisedImage result;
   result.width = image.Width();
   result.height = image.Height();
   const std::vector<std::uint8_t> rgba = RgbaCopy(image, withAlpha);

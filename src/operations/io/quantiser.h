@@ -5,7 +5,7 @@
 // (so palette files round-trip pixel for pixel); otherwise libimagequant
 // picks the palette and dithers. Pure function of its input; reads the
 // buffer through Row(), so one thread at a time per buffer. Throws
-// TIOCodecError when the library refuses the picture.
+// IOCodecError when the library refuses the picture.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +15,16 @@
 
 namespace vorn {
 
-struct TPaletteColour {
+struct PaletteColour {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
   std::uint8_t b = 0;
   std::uint8_t a = 255;
-  friend bool operator==(const TPaletteColour&, const TPaletteColour&) = default;
+  friend bool operator==(const PaletteColour&, const PaletteColour&) = default;
 };
 
-struct TQuantisedImage {
-  std::vector<TPaletteColour> palette;
+struct QuantisedImage {
+  std::vector<PaletteColour> palette;
   std::vector<std::uint8_t> indices;  // width x height, top row first
   int width = 0;
   int height = 0;
@@ -34,10 +34,10 @@ struct TQuantisedImage {
 
 // `image` of any kind; `withAlpha` takes its alpha channel into account
 // (otherwise every colour is opaque).
-TQuantisedImage QuantiseColours(TIEBitmap& image, int maxColours, bool withAlpha);
+QuantisedImage QuantiseColours(TIEBitmap& image, int maxColours, bool withAlpha);
 
 // The picture's own colours, sorted, when it has at most `maxColours`;
 // false (and `result` unspecified) otherwise.
-bool ExactColours(TIEBitmap& image, int maxColours, bool withAlpha, TQuantisedImage& result);
+bool ExactColours(TIEBitmap& image, int maxColours, bool withAlpha, QuantisedImage& result);
 
 }  // namespace vorn

@@ -41,22 +41,22 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-TSafeFileWriter::TSafeFileWriter(const std::string& target) : target_(target), finalPath_(ResolveLinks(target)) {
+SafeFileWriter::SafeFileWriter(const std::string& target) : target_(target), finalPath_(ResolveLinks(target)) {
   struct stat info {};
   if (stat(finalPath_.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) throw EIOFileError(EIOFileError::TKind::Create, target_, EISDIR);
+    if (S_ISDIR(info.st_mode)) throw EIOFileError(EIOFileError::ErrorKind::Create, target_, EISDIR);
     // Replacing by rename needs only the folder's write right; refuse what
     // truncating the file in place would have refused.
-    if (access(finalPath_.c_str(), W_OK) != 0) throw EIOFileError(EIOFileError::TKind::Create, target_, errno);
+    if (access(finalPath_.c_str(), W_OK) != 0) throw EIOFileError(EIOFileError::ErrorKind::Create, target_, errno);
     keepMode_ = true;
     mode_ = info.st_mode & 07777;
   }
   OpenTempFile();
 }
 
-TSafeFileWriter::~TSafeFileWriter() { Discard(); }
+SafeFileWriter::~SafeFileWriter() { Discard(); }
 
-void TSafeFileWriter::OpenTempFile() {
+void SafeFileWriter::OpenTempFile() {
   const std::string folder = FolderOf(finalPath_);
   constexpr int kAttempts = 100;
   int error = EEXIST;
@@ -77,17 +77,17 @@ void TSafeFileWriter::OpenTempFile() {
     error = errno;
   }
   tempName_.clear();
-  throw EIOFileError(EIOFileError::TKind::Create, target_, error);
+  throw EIOFileError(EIOFileError::ErrorKind::Create, target_, error);
 }
 
-void TSafeFileWriter::OpenStream() {
+void SafeFileWriter::OpenStream() {
   const cookie_io_functions_t functions{nullptr, WriteToFile, SeekInFile, nullptr};
   file_ = fopencookie(this, "w", functions);
 }
 
 // Closes the stream, then the descriptor it wrote through; 0 or the first
 // error.
-int TSafeFileWriter::CloseStream() {
+int SafeFileWriter::CloseStream() {
   int error = 0;
   if (file_ != nullptr && std::fclose(file_) != 0) error = writeError_ != 0 ? writeError_ : EIO;
   file_ = nullptr;
@@ -98,8 +98,8 @@ int TSafeFileWriter::CloseStream() {
 
 // All of `data` or, on failure, what was written before it (stdio then sets
 // the stream's error flag); the failure's errno is kept.
-ssize_t TSafeFileWriter::WriteToFile(void* writer, const char* data, std::size_t size) {
-  auto* self = static_cast<TSafeFileWriter*>(writer);
+ssize_t SafeFileWriter::WriteToFile(void* writer, const char* data, std::size_t size) {
+  auto* self = static_cast<SafeFileWriter*>(writer);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t written = write(self->fd_, data + done, size - done);
@@ -115,15 +115,15 @@ ssize_t TSafeFileWriter::WriteToFile(void* writer, const char* data, std::size_t
   return static_cast<ssize_t>(done);
 }
 
-int TSafeFileWriter::SeekInFile(void* writer, off64_t* offset, int whence) {
-  const auto* self = static_cast<TSafeFileWriter*>(writer);
+int SafeFileWriter::SeekInFile(void* writer, off64_t* offset, int whence) {
+  const auto* self = static_cast<SafeFileWriter*>(writer);
   const off_t position = lseek(self->fd_, static_cast<off_t>(*offset), whence);
   if (position < 0) return -1;
   *offset = position;
   return 0;
 }
 
-void TSafeFileWriter::Commit() {
+void SafeFileWriter::Commit() {
   int error = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_) != 0) error = writeError_ != 0 ? writeError_ : EIO;
   if (error == 0 && keepMode_ && fchmod(fd_, mode_) != 0) error = errno;
@@ -133,12 +133,12 @@ void TSafeFileWriter::Commit() {
   if (error == 0 && std::rename(tempName_.c_str(), finalPath_.c_str()) != 0) error = errno;
   if (error != 0) {
     Discard();
-    throw EIOFileError(EIOFileError::TKind::Write, target_, error);
+    throw EIOFileError(EIOFileError::ErrorKind::Write, target_, error);
   }
   tempName_.clear();
 }
 
-void TSafeFileWriter::Discard() {
+void SafeFileWriter::Discard() {
   CloseStream();
   if (!tempName_.empty()) {
     unlink(tempName_.c_str());

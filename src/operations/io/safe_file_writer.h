@@ -1,4 +1,4 @@
-// TSafeFileWriter: writes a file through a temporary file in the target's
+// SafeFileWriter: writes a file through a temporary file in the target's
 // folder and renames it over the target only on Commit(), so a save that
 // fails part-way leaves the old file whole.
 //
@@ -22,12 +22,12 @@
 
 namespace vorn {
 
-class TSafeFileWriter {
+class SafeFileWriter {
  public:
-  explicit TSafeFileWriter(const std::string& target);
-  ~TSafeFileWriter();
-  TSafeFileWriter(const TSafeFileWriter&) = delete;
-  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+  explicit SafeFileWriter(const std::string& target);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   std::FILE* File() { return file_; }
   const std::string& TempName() const { return tempName_; }
@@ -43,7 +43,7 @@ class TSafeFileWriter {
   void OpenTempFile();
   void OpenStream();
   int CloseStream();
-  // The stream's functions; `writer` is the TSafeFileWriter.
+  // The stream's functions; `writer` is the SafeFileWriter.
   static ssize_t WriteToFile(void* writer, const char* data, std::size_t size);
   static int SeekInFile(void* writer, off64_t* offset, int whence);
 

@@ -12,7 +12,7 @@ namespace vorn {
 
 namespace {
 
-QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, TGlyph glyph) {
+QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, Glyph glyph) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setToolTip(hint);
@@ -25,7 +25,7 @@ QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, 
 
 }  // namespace
 
-TBottomBar::TBottomBar(QWidget* parent) : QWidget(parent) {
+BottomBarWidget::BottomBarWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("panImgBottom");
   setFixedHeight(kHeight);
   lblImageSize = new QLabel("Image width and height:", this);
@@ -35,8 +35,8 @@ TBottomBar::TBottomBar(QWidget* parent) : QWidget(parent) {
   QFont bold = lblDimensioni->font();
   bold.setBold(true);
   lblDimensioni->setFont(bold);
-  sbUndo = FlatButton(this, "sbUndo", "Undo", TGlyph::Undo);
-  sbRedo = FlatButton(this, "sbRedo", "Redo", TGlyph::Redo);
+  sbUndo = FlatButton(this, "sbUndo", "Undo", Glyph::Undo);
+  sbRedo = FlatButton(this, "sbRedo", "Redo", Glyph::Redo);
   imgResize = new PictureWidget(PaintSizeGrip, this);
   imgResize->setObjectName("imgResize");
   imgResize->setFixedSize(kGripWidth, kGripHeight);
@@ -52,17 +52,17 @@ TBottomBar::TBottomBar(QWidget* parent) : QWidget(parent) {
   row->addWidget(sbRedo);
 }
 
-bool TBottomBar::InGripCorner(const QPoint& point) const {
+bool BottomBarWidget::InGripCorner(const QPoint& point) const {
   return point.x() > width() - kCornerZone && point.y() > height() - kCornerZone;
 }
 
-void TBottomBar::paintEvent(QPaintEvent*) {
+void BottomBarWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), art::kBar);
   painter.fillRect(QRect(0, 0, width(), 1), art::kPanelLine);
 }
 
-void TBottomBar::resizeEvent(QResizeEvent* event) {
+void BottomBarWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   imgResize->move(width() - kGripWidth - 1, height() - kGripHeight - 1);
 }

@@ -1,4 +1,4 @@
-// TBottomBar: the bar under the image view: "Image width and height:", the
+// BottomBarWidget: the bar under the image view: "Image width and height:", the
 // status text, the Undo and Redo buttons and the size grip in the corner.
 //
 // Owned by its Qt parent; user-interface thread only.
@@ -13,7 +13,7 @@ namespace vorn {
 
 class PictureWidget;
 
-class TBottomBar : public QWidget {
+class BottomBarWidget : public QWidget {
   Q_OBJECT
 
  public:
@@ -24,7 +24,7 @@ class TBottomBar : public QWidget {
   // width - kCornerZone and y above height - kCornerZone.
   static constexpr int kCornerZone = 10;
 
-  explicit TBottomBar(QWidget* parent = nullptr);
+  explicit BottomBarWidget(QWidget* parent = nullptr);
 
   bool InGripCorner(const QPoint& point) const;
 

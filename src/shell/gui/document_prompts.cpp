@@ -7,22 +7,22 @@
 
 namespace vorn {
 
-bool TDialogPrompts::AskYesNo(const QString& text) {
+bool DialogPrompts::AskYesNo(const QString& text) {
   return QMessageBox::question(parent_, QApplication::applicationDisplayName(), text,
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-bool TDialogPrompts::AskOkCancel(const QString& text) {
+bool DialogPrompts::AskOkCancel(const QString& text) {
   return QMessageBox::question(parent_, QApplication::applicationDisplayName(), text,
                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-std::string TDialogPrompts::ChooseOpenFile(const std::string& initialFolder) {
+std::string DialogPrompts::ChooseOpenFile(const std::string& initialFolder) {
   TOpenImageDialog dialog(parent_, initialFolder);
   return dialog.exec() == QDialog::Accepted ? dialog.ChosenFile() : std::string();
 }
 
-std::string TDialogPrompts::ChooseSaveFile(const TSaveRequest& request, TIOParamsVals& params) {
+std::string DialogPrompts::ChooseSaveFile(const SaveRequest& request, TIOParamsVals& params) {
   TSaveImageDialog dialog(parent_, request, params);
   return dialog.exec() == QDialog::Accepted ? dialog.ChosenFile() : std::string();
 }

@@ -50,7 +50,7 @@ int ToIndex(Enum value) {
 
 }  // namespace
 
-TFormatOptionsDialog::TFormatOptionsDialog(QWidget* parent, const TIOParamsVals& params, const std::string& extension)
+FormatOptionsDialog::FormatOptionsDialog(QWidget* parent, const TIOParamsVals& params, const std::string& extension)
     : QDialog(parent), original_(params) {
   setObjectName("FormatOptionsDialog");
   setWindowTitle("Format options");
@@ -69,7 +69,7 @@ TFormatOptionsDialog::TFormatOptionsDialog(QWidget* parent, const TIOParamsVals&
   ShowPageFor(extension);
 }
 
-QWidget* TFormatOptionsDialog::BuildJpegPage() {
+QWidget* FormatOptionsDialog::BuildJpegPage() {
   auto* page = new QWidget;
   jpegQuality_ = NumberBox(page, "seJpegQuality", 1, 100, original_.JPEG_Quality);
   jpegDct_ = Choice(page, "cbJpegDct", {"Integer, accurate", "Integer, fast", "Floating point"},
@@ -86,7 +86,7 @@ QWidget* TFormatOptionsDialog::BuildJpegPage() {
   return page;
 }
 
-QWidget* TFormatOptionsDialog::BuildBmpPage() {
+QWidget* FormatOptionsDialog::BuildBmpPage() {
   auto* page = new QWidget;
   bmpVersion_ = Choice(page, "cbBmpVersion",
                        {"Windows 3 (40-byte header)", "OS/2 1.x (12-byte header)", "OS/2 2.x (64-byte header)"},
@@ -98,7 +98,7 @@ QWidget* TFormatOptionsDialog::BuildBmpPage() {
   return page;
 }
 
-QWidget* TFormatOptionsDialog::BuildPngPage() {
+QWidget* FormatOptionsDialog::BuildPngPage() {
   auto* page = new QWidget;
   pngInterlaced_ = Tick(page, "cbPngInterlaced", "Interlaced", original_.PNG_Interlaced);
   pngFilter_ =
@@ -111,7 +111,7 @@ QWidget* TFormatOptionsDialog::BuildPngPage() {
   return page;
 }
 
-QWidget* TFormatOptionsDialog::BuildTiffPage() {
+QWidget* FormatOptionsDialog::BuildTiffPage() {
   auto* page = new QWidget;
   tiffCompression_ = Choice(page, "cbTiffCompression",
                             {"None", "CCITT 1D", "Fax group 3 1D", "Fax group 3 2D", "Fax group 4", "LZW", "Old JPEG",
@@ -122,7 +122,7 @@ QWidget* TFormatOptionsDialog::BuildTiffPage() {
   return page;
 }
 
-QWidget* TFormatOptionsDialog::BuildResolutionPage() {
+QWidget* FormatOptionsDialog::BuildResolutionPage() {
   auto* page = new QWidget;
   dpiX_ = NumberBox(page, "seDpiX", 1, kLargestDpi, std::max(1, original_.DpiX));
   dpiY_ = NumberBox(page, "seDpiY", 1, kLargestDpi, std::max(1, original_.DpiY));
@@ -132,7 +132,7 @@ QWidget* TFormatOptionsDialog::BuildResolutionPage() {
   return page;
 }
 
-void TFormatOptionsDialog::ShowPageFor(const std::string& extension) {
+void FormatOptionsDialog::ShowPageFor(const std::string& extension) {
   int page = 0;
   if (extension == "bmp" || extension == "dib" || extension == "rle") page = 1;
   if (extension == "png") page = 2;
@@ -140,19 +140,19 @@ void TFormatOptionsDialog::ShowPageFor(const std::string& extension) {
   pages_->setCurrentIndex(page);
 }
 
-TIOParamsVals TFormatOptionsDialog::Params() const {
+TIOParamsVals FormatOptionsDialog::Params() const {
   TIOParamsVals params = original_;
   params.JPEG_Quality = jpegQuality_->value();
-  params.JPEG_DCTMethod = FromIndex<TIOJPEGDCTMethod>(jpegDct_);
+  params.JPEG_DCTMethod = FromIndex<IOJPEGDCTMethod>(jpegDct_);
   params.JPEG_OptimalHuffman = jpegOptimal_->isChecked();
   params.JPEG_Smooth = jpegSmooth_->value();
   params.JPEG_Progressive = jpegProgressive_->isChecked();
-  params.BMP_Version = FromIndex<TIOBMPVersion>(bmpVersion_);
+  params.BMP_Version = FromIndex<IOBMPVersion>(bmpVersion_);
   params.BMP_Compression = bmpRle_->isChecked();
   params.PNG_Interlaced = pngInterlaced_->isChecked();
-  params.PNG_Filter = FromIndex<TIOPNGFilter>(pngFilter_);
+  params.PNG_Filter = FromIndex<IOPNGFilter>(pngFilter_);
   params.PNG_Compression = pngCompression_->value();
-  params.TIFF_Compression = FromIndex<TIOTIFFCompression>(tiffCompression_);
+  params.TIFF_Compression = FromIndex<IOTIFFCompression>(tiffCompression_);
   params.DpiX = dpiX_->value();
   params.DpiY = dpiY_->value();
   return params;

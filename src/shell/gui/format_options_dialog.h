@@ -1,4 +1,4 @@
-// TFormatOptionsDialog: the Advanced options of the save dialog: JPEG
+// FormatOptionsDialog: the Advanced options of the save dialog: JPEG
 // quality and coding, BMP header and run-length compression, PNG options,
 // TIFF compression and the resolution written into the file.
 //
@@ -20,11 +20,11 @@ class QTabWidget;
 
 namespace vorn {
 
-class TFormatOptionsDialog : public QDialog {
+class FormatOptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TFormatOptionsDialog(QWidget* parent, const TIOParamsVals& params, const std::string& extension);
+  FormatOptionsDialog(QWidget* parent, const TIOParamsVals& params, const std::string& extension);
 
   TIOParamsVals Params() const;
   QTabWidget* Pages() const { return pages_; }

@@ -25,17 +25,17 @@ QString UnreadableMessage(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-TImageDocument::TImageDocument(TImageView& view, TDocumentPrompts& prompts, TextLookup text)
+ImageDocument::ImageDocument(TImageView& view, DocumentPrompts& prompts, TextLookup text)
     : view_(view), prompts_(&prompts), text_(std::move(text)), history_(view.IO()) {}
 
-void TImageDocument::SetTargetSize(int width, int height) {
+void ImageDocument::SetTargetSize(int width, int height) {
   targetWidth_ = width;
   targetHeight_ = height;
 }
 
-void TImageDocument::ResetTargetSize() { SetTargetSize(view_.Bitmap().Width(), view_.Bitmap().Height()); }
+void ImageDocument::ResetTargetSize() { SetTargetSize(view_.Bitmap().Width(), view_.Bitmap().Height()); }
 
-bool TImageDocument::LoadImageFile(const std::string& path) {
+bool ImageDocument::LoadImageFile(const std::string& path) {
   lastLoadError_.clear();
   // Read aside, with the writer options the document's saves use, so that a
   // file that fails leaves the current picture and its parameters alone.
@@ -63,7 +63,7 @@ bool TImageDocument::LoadImageFile(const std::string& path) {
   return true;
 }
 
-void TImageDocument::WriteTo(const std::string& fileName) {
+void ImageDocument::WriteTo(const std::string& fileName) {
   TImageIO& writer = view_.IO();
   writer.SaveToFile(fileName);
   if (writer.Aborted()) {
@@ -73,17 +73,17 @@ void TImageDocument::WriteTo(const std::string& fileName) {
   }
 }
 
-void TImageDocument::SaveImage() {
+void ImageDocument::SaveImage() {
   if (!open_) return;
   WriteTo(fileName_);
   modified_ = false;
 }
 
-bool TImageDocument::SaveImageAs() {
+bool ImageDocument::SaveImageAs() {
   if (!open_) return false;
   const QFileInfo current(FromPath(fileName_));
-  const TSaveRequest request{current.absolutePath().toStdString(), current.fileName().toStdString(),
-                             current.suffix().toStdString()};
+  const SaveRequest request{current.absolutePath().toStdString(), current.fileName().toStdString(),
+                            current.suffix().toStdString()};
   TIOParamsVals params = view_.IO().Params();
   const std::string chosen = prompts_->ChooseSaveFile(request, params);
   if (chosen.empty()) return false;
@@ -101,32 +101,32 @@ bool TImageDocument::SaveImageAs() {
   return true;
 }
 
-void TImageDocument::AskToSave(std::string_view key, const QString& defaultText) {
+void ImageDocument::AskToSave(std::string_view key, const QString& defaultText) {
   if (!open_ || !modified_) return;
   if (prompts_->AskYesNo(FormatText(text_(kDialogs, key, defaultText), {FromPath(fileName_), kLineBreak}))) SaveImage();
 }
 
-void TImageDocument::AskSaveBeforeClosing() {
+void ImageDocument::AskSaveBeforeClosing() {
   AskToSave("DoYouWantToSaveBeforeClosing", "Do you want to save changes to %s %sbefore closing?");
 }
 
-void TImageDocument::AskSaveBeforeExit() {
+void ImageDocument::AskSaveBeforeExit() {
   AskToSave("DoYouWantToSaveBeforeExit", "Do you want to save changes to %s %sbefore quitting?");
 }
 
-void TImageDocument::AfterHistoryStep() {
+void ImageDocument::AfterHistoryStep() {
   ResetTargetSize();
   modified_ = true;
   if (OnZoomReset) OnZoomReset();
 }
 
-bool TImageDocument::UndoStep() {
+bool ImageDocument::UndoStep() {
   if (!history_.UndoStep()) return false;
   AfterHistoryStep();
   return true;
 }
 
-bool TImageDocument::RedoStep() {
+bool ImageDocument::RedoStep() {
   if (!history_.RedoStep()) return false;
   AfterHistoryStep();
   return true;

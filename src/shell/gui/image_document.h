@@ -1,11 +1,11 @@
-// TImageDocument: the one picture the main window holds, the file it came
+// ImageDocument: the one picture the main window holds, the file it came
 // from, whether it has unsaved changes, its target size and its undo
 // history.
 //
 // The pixels live in the view's buffer and are read and written through the
 // view's TImageIO, so a save uses the parameters of the last load (and what
 // the save dialog's Advanced options changed in them). Questions and file
-// choices go through TDocumentPrompts; texts through the language lookup.
+// choices go through DocumentPrompts; texts through the language lookup.
 //
 // Failures: LoadImageFile reads the file aside first; a file that cannot be
 // opened or decoded leaves the document exactly as it was and returns false
@@ -23,14 +23,14 @@
 
 namespace vorn {
 
-class TDocumentPrompts;
+class DocumentPrompts;
 class TImageView;
 
 using TextLookup = std::function<QString(std::string_view section, std::string_view key, const QString& defaultText)>;
 
-class TImageDocument {
+class ImageDocument {
  public:
-  TImageDocument(TImageView& view, TDocumentPrompts& prompts, TextLookup text);
+  ImageDocument(TImageView& view, DocumentPrompts& prompts, TextLookup text);
 
   const std::string& FileName() const { return fileName_; }
   bool IsOpen() const { return open_; }
@@ -46,8 +46,8 @@ class TImageDocument {
 
   UndoHistory& History() { return history_; }
   TImageView& View() { return view_; }
-  void SetPrompts(TDocumentPrompts& prompts) { prompts_ = &prompts; }
-  TDocumentPrompts& Prompts() { return *prompts_; }
+  void SetPrompts(DocumentPrompts& prompts) { prompts_ = &prompts; }
+  DocumentPrompts& Prompts() { return *prompts_; }
 
   // Makes the file the document: picture, name, target size, a new history
   // with snapshot 0, zoom 100 %; the document is then open and unmodified.
@@ -77,7 +77,7 @@ class TImageDocument {
   void AfterHistoryStep();
 
   TImageView& view_;
-  TDocumentPrompts* prompts_;
+  DocumentPrompts* prompts_;
   TextLookup text_;
   UndoHistory history_;
   std::string fileName_;

@@ -16,11 +16,11 @@ namespace {
 
 // Qt's own dialog lays itself out on a grid; the preview (and the Advanced
 // button) go into a new column on its right.
-TImagePreview* AttachSidePane(QFileDialog& dialog, QWidget* below = nullptr) {
+ImagePreview* AttachSidePane(QFileDialog& dialog, QWidget* below = nullptr) {
   auto* pane = new QWidget(&dialog);
   auto* column = new QVBoxLayout(pane);
   column->setContentsMargins(6, 0, 0, 0);
-  auto* preview = new TImagePreview(pane);
+  auto* preview = new ImagePreview(pane);
   column->addWidget(preview);
   if (below != nullptr) {
     below->setParent(pane);
@@ -53,7 +53,7 @@ TOpenImageDialog::TOpenImageDialog(QWidget* parent, const std::string& initialFo
 
 std::string TOpenImageDialog::ChosenFile() const { return selectedFiles().value(0).toStdString(); }
 
-TSaveImageDialog::TSaveImageDialog(QWidget* parent, const TSaveRequest& request, TIOParamsVals& params)
+TSaveImageDialog::TSaveImageDialog(QWidget* parent, const SaveRequest& request, TIOParamsVals& params)
     : QFileDialog(parent), params_(params) {
   setObjectName("SaveImageDialog");
   setAcceptMode(QFileDialog::AcceptSave);
@@ -78,7 +78,7 @@ std::string TSaveImageDialog::CurrentExtension() const {
 }
 
 void TSaveImageDialog::EditFormatOptions() {
-  TFormatOptionsDialog options(this, params_, CurrentExtension());
+  FormatOptionsDialog options(this, params_, CurrentExtension());
   if (options.exec() == QDialog::Accepted) params_ = options.Params();
 }
 

@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace vorn {
 
-class TImagePreview;
+class ImagePreview;
 
 class TOpenImageDialog : public QFileDialog {
   Q_OBJECT
@@ -28,20 +28,20 @@ class TOpenImageDialog : public QFileDialog {
  public:
   TOpenImageDialog(QWidget* parent, const std::string& initialFolder);
   std::string ChosenFile() const;
-  TImagePreview* Preview() const { return preview_; }
+  ImagePreview* Preview() const { return preview_; }
 
  private:
-  TImagePreview* preview_;
+  ImagePreview* preview_;
 };
 
 class TSaveImageDialog : public QFileDialog {
   Q_OBJECT
 
  public:
-  TSaveImageDialog(QWidget* parent, const TSaveRequest& request, TIOParamsVals& params);
+  TSaveImageDialog(QWidget* parent, const SaveRequest& request, TIOParamsVals& params);
   // The confirmed name, with the selected type's extension when it had none.
   std::string ChosenFile() const;
-  TImagePreview* Preview() const { return preview_; }
+  ImagePreview* Preview() const { return preview_; }
   QPushButton* AdvancedButton() const { return advanced_; }
   // The extension the format options start on: the typed name's, else the
   // selected type's.
@@ -51,7 +51,7 @@ class TSaveImageDialog : public QFileDialog {
   void EditFormatOptions();
 
   TIOParamsVals& params_;
-  TImagePreview* preview_;
+  ImagePreview* preview_;
   QPushButton* advanced_;
 };
 

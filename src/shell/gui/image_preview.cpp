@@ -18,7 +18,7 @@ constexpr int kPaneSide = 200;
 
 }  // namespace
 
-TImagePreview::TImagePreview(QWidget* parent) : QWidget(parent) {
+ImagePreview::ImagePreview(QWidget* parent) : QWidget(parent) {
   setObjectName("previewPane");
   picture_ = new QLabel(this);
   picture_->setFixedSize(kPaneSide, kPaneSide);
@@ -33,14 +33,14 @@ TImagePreview::TImagePreview(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
 }
 
-QString TImagePreview::Caption() const { return caption_->text(); }
+QString ImagePreview::Caption() const { return caption_->text(); }
 
-void TImagePreview::ShowNothing(const QString& caption) {
+void ImagePreview::ShowNothing(const QString& caption) {
   picture_->clear();
   caption_->setText(caption);
 }
 
-void TImagePreview::ShowFile(const std::string& fileName) {
+void ImagePreview::ShowFile(const std::string& fileName) {
   if (fileName.empty() || !QFileInfo(QString::fromStdString(fileName)).isFile()) return ShowNothing({});
   TIEBitmap bitmap;
   TImageIO reader(&bitmap);

@@ -1,4 +1,4 @@
-// TImagePreview: the preview pane of the open and save dialogs: the picture
+// ImagePreview: the preview pane of the open and save dialogs: the picture
 // of the selected file, scaled to fit, with its size underneath.
 //
 // Reads the file with the program's own reader; a file that cannot be read
@@ -12,11 +12,11 @@ class QLabel;
 
 namespace vorn {
 
-class TImagePreview : public QWidget {
+class ImagePreview : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TImagePreview(QWidget* parent = nullptr);
+  explicit ImagePreview(QWidget* parent = nullptr);
 
   // Shows `fileName`, or clears the pane for an empty name or a folder.
   void ShowFile(const std::string& fileName);

@@ -6,10 +6,10 @@
 
 namespace vorn {
 
-std::vector<TLanguageEntry> FindLanguages(const std::string& languageFolder) {
+std::vector<LanguageEntry> FindLanguages(const std::string& languageFolder) {
   const QDir folder(QString::fromStdString(languageFolder));
   const QStringList files = folder.entryList({"*.lang"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  std::vector<TLanguageEntry> languages;
+  std::vector<LanguageEntry> languages;
   for (const QString& file : files) {
     if (languages.size() == kMaxLanguages) break;
     const std::string name = IniFile(folder.filePath(file).toStdString()).ReadString("Main", "Name", "");

@@ -12,13 +12,13 @@
 
 namespace vorn {
 
-struct TLanguageEntry {
+struct LanguageEntry {
   QString name;          // shown in the menu
   std::string fileName;  // without folder
 };
 
 inline constexpr std::size_t kMaxLanguages = 30;
 
-std::vector<TLanguageEntry> FindLanguages(const std::string& languageFolder);
+std::vector<LanguageEntry> FindLanguages(const std::string& languageFolder);
 
 }  // namespace vorn

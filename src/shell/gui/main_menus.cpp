@@ -32,7 +32,7 @@ QMenu* Submenu(QMenu* menu, const char* name, const QString& text) {
   return submenu;
 }
 
-void BuildFileMenu(QWidget* owner, TMainMenus& m) {
+void BuildFileMenu(QWidget* owner, MainMenus& m) {
   m.pFileMenu = NewMenu(owner, "pFileMenu");
   m.openSubFile = Item(m.pFileMenu, "openSubFile", "Open");
   m.saveSubFile = Item(m.pFileMenu, "saveSubFile", "Save");
@@ -43,13 +43,13 @@ void BuildFileMenu(QWidget* owner, TMainMenus& m) {
   m.ExitSubFile = Item(m.pFileMenu, "ExitSubFile", "Exit");
 }
 
-void BuildEditMenu(QWidget* owner, TMainMenus& m) {
+void BuildEditMenu(QWidget* owner, MainMenus& m) {
   m.pEditMenu = NewMenu(owner, "pEditMenu");
   m.undoSubEdit = Item(m.pEditMenu, "undoSubEdit", "Undo");
   m.redoSubEdit = Item(m.pEditMenu, "redoSubEdit", "Redo");
 }
 
-void BuildImageMenu(QWidget* owner, TMainMenus& m) {
+void BuildImageMenu(QWidget* owner, MainMenus& m) {
   m.pImageMenu = NewMenu(owner, "pImageMenu");
   m.resampleSubImage = Item(m.pImageMenu, "resampleSubImage", "Resample");
   m.effectsMenuSubImage = Submenu(m.pImageMenu, "effectsMenuSubImage", "Effects");
@@ -69,7 +69,7 @@ void BuildImageMenu(QWidget* owner, TMainMenus& m) {
   m.rotateCustomSubRotate = Item(m.rotateMenuSubImage, "rotateCustomSubRotate", "Rotate custom ...");
 }
 
-void BuildHelpMenu(QWidget* owner, TMainMenus& m) {
+void BuildHelpMenu(QWidget* owner, MainMenus& m) {
   m.pHelpMenu = NewMenu(owner, "pHelpMenu");
   m.TesulTechHomePage1 = Item(m.pHelpMenu, "TesulTechHomePage1", "Tesul Tech Home Page");
   Separator(m.pHelpMenu, "N6");
@@ -78,8 +78,8 @@ void BuildHelpMenu(QWidget* owner, TMainMenus& m) {
 
 }  // namespace
 
-TMainMenus BuildMainMenus(QWidget* owner) {
-  TMainMenus menus;
+MainMenus BuildMainMenus(QWidget* owner) {
+  MainMenus menus;
   BuildFileMenu(owner, menus);
   BuildEditMenu(owner, menus);
   BuildImageMenu(owner, menus);

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace vorn {
 
-struct TMainMenus {
+struct MainMenus {
   QMenu* pFileMenu = nullptr;
   QAction* openSubFile = nullptr;
   QAction* saveSubFile = nullptr;
@@ -49,6 +49,6 @@ struct TMainMenus {
   QAction* About1 = nullptr;
 };
 
-TMainMenus BuildMainMenus(QWidget* owner);
+MainMenus BuildMainMenus(QWidget* owner);
 
 }  // namespace vorn

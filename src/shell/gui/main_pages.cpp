@@ -93,7 +93,7 @@ QLabel* MakeTitle(QWidget* page) {
   return title;
 }
 
-void BuildMainPage(QStackedWidget* stack, TMainPages& p) {
+void BuildMainPage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsMain");
   p.tsMain = page.Page();
   p.lblTitolo = MakeTitle(p.tsMain);
@@ -122,7 +122,7 @@ QComboBox* FixedList(PageBuilder& page, const char* name, const QStringList& ite
   return list;
 }
 
-void BuildResizePage(QStackedWidget* stack, TMainPages& p) {
+void BuildResizePage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsResize");
   p.tsResize = page.Page();
   p.labActualSize = page.Label("labActualSize", "Actual size (Width x Height, pixels):");
@@ -165,7 +165,7 @@ void BuildResizePage(QStackedWidget* stack, TMainPages& p) {
   page.Finish(p.lblBackToHome);
 }
 
-void BuildOptionsPage(QStackedWidget* stack, TMainPages& p) {
+void BuildOptionsPage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsOptions");
   p.tsOptions = page.Page();
   p.lblBackToHome2 = page.Named(new LinkLabel("Back to home", p.tsOptions), "lblBackToHome2");
@@ -182,7 +182,7 @@ void BuildOptionsPage(QStackedWidget* stack, TMainPages& p) {
   page.Finish(p.lblBackToHome2);
 }
 
-void BuildSharpPage(QStackedWidget* stack, TMainPages& p) {
+void BuildSharpPage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsSharp");
   p.tsSharp = page.Page();
   p.lblBackToHome4 = page.Named(new LinkLabel("Back to home", p.tsSharp), "lblBackToHome4");
@@ -197,7 +197,7 @@ void BuildSharpPage(QStackedWidget* stack, TMainPages& p) {
   page.Finish(p.lblBackToHome4);
 }
 
-void BuildBlurPage(QStackedWidget* stack, TMainPages& p) {
+void BuildBlurPage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsBlur");
   p.tsBlur = page.Page();
   p.lblBackToHome6 = page.Named(new LinkLabel("Back to home", p.tsBlur), "lblBackToHome6");
@@ -209,7 +209,7 @@ void BuildBlurPage(QStackedWidget* stack, TMainPages& p) {
   page.Finish(p.lblBackToHome6);
 }
 
-void BuildRotatePage(QStackedWidget* stack, TMainPages& p) {
+void BuildRotatePage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsRotate");
   p.tsRotate = page.Page();
   p.lblBacktoHome5 = page.Named(new LinkLabel("Back to home", p.tsRotate), "lblBacktoHome5");
@@ -229,8 +229,8 @@ void BuildRotatePage(QStackedWidget* stack, TMainPages& p) {
 
 }  // namespace
 
-TMainPages BuildMainPages(QWidget* parent) {
-  TMainPages pages;
+MainPages BuildMainPages(QWidget* parent) {
+  MainPages pages;
   pages.pcOptions = new QStackedWidget(parent);
   pages.pcOptions->setObjectName("pcOptions");
   BuildMainPage(pages.pcOptions, pages);

@@ -32,7 +32,7 @@ enum TPageIndex : int {
   kPageRotate
 };
 
-struct TMainPages {
+struct MainPages {
   QStackedWidget* pcOptions = nullptr;
   QWidget* tsMain = nullptr;
   QWidget* tsResize = nullptr;
@@ -110,6 +110,6 @@ struct TMainPages {
   }
 };
 
-TMainPages BuildMainPages(QWidget* parent);
+MainPages BuildMainPages(QWidget* parent);
 
 }  // namespace vorn

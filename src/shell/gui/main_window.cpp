@@ -47,13 +47,13 @@ TtesulTechVornSpline::TtesulTechVornSpline(QWidget* parent)
   setWindowTitle(kApplicationTitle);
   setAcceptDrops(true);
   BuildLayout();
-  dialogPrompts_ = std::make_unique<TDialogPrompts>(this);
-  document_ = std::make_unique<TImageDocument>(
+  dialogPrompts_ = std::make_unique<DialogPrompts>(this);
+  document_ = std::make_unique<ImageDocument>(
       *view_, *dialogPrompts_, [this](std::string_view section, std::string_view key, const QString& text) {
         return ReadText(section, key, text);
       });
   document_->OnZoomReset = [this] { zoomBar_->btnZoom100Click(); };
-  dragger_ = std::make_unique<TWindowDragger>(*this);
+  dragger_ = std::make_unique<WindowDragger>(*this);
   InstallDefaultSizeModel();
   ConnectNavigation();
   ConnectMenus();
@@ -72,7 +72,7 @@ void TtesulTechVornSpline::BuildLayout() {
   setPalette(colours);
   setAutoFillBackground(true);
 
-  topBar_ = new TTopBar(this);
+  topBar_ = new TopBarWidget(this);
   pages_ = BuildMainPages(this);
   pages_.pcOptions->setFixedWidth(kLeftColumnWidth);
   pages_.pcOptions->setAutoFillBackground(true);
@@ -80,10 +80,10 @@ void TtesulTechVornSpline::BuildLayout() {
   white.setColor(QPalette::Window, Qt::white);
   pages_.pcOptions->setPalette(white);
   menus_ = BuildMainMenus(this);
-  zoomBar_ = new TZoomBar(this);
+  zoomBar_ = new ZoomBarWidget(this);
   zoomBar_->setFixedHeight(kZoomBarHeight);
   view_ = new TImageView(this);
-  bottomBar_ = new TBottomBar(this);
+  bottomBar_ = new BottomBarWidget(this);
 
   auto* right = new QVBoxLayout;
   right->setSpacing(0);
@@ -184,7 +184,7 @@ void TtesulTechVornSpline::ConnectChrome() {
        std::initializer_list<QObject*>{topBar_->imgCaption, topBar_->lblTitle, bottomBar_->imgResize, bottomBar_}) {
     watched->installEventFilter(this);
   }
-  connect(zoomBar_, &TZoomBar::zoomChanged, this, [this](double percent) {
+  connect(zoomBar_, &ZoomBarWidget::zoomChanged, this, [this](double percent) {
     view_->SetZoom(percent);
     Command([this] { UpdateStatusLine(); });
   });

@@ -28,18 +28,18 @@
 
 namespace vorn {
 
-class TBottomBar;
-class TDocumentPrompts;
-class TImageDocument;
+class BottomBarWidget;
+class DocumentPrompts;
+class ImageDocument;
 class TImageView;
-class TTopBar;
+class TopBarWidget;
 class TVornResource;
-class TWindowDragger;
-class TZoomBar;
+class WindowDragger;
+class ZoomBarWidget;
 
 // The Resize page's size model, installed by the resize code; the defaults
 // show the picture's size and the unit names.
-struct TSizeModelHooks {
+struct SizeModelHooks {
   std::function<void()> ShowTargetSize;
   std::function<void()> cbMeasureChange;
   std::function<void(bool locked)> ApplyHeightLock;
@@ -71,7 +71,7 @@ class TtesulTechVornSpline : public QWidget {
   void SetCommandsEnabled(bool enabled);
   bool CommandsEnabled() const { return commandsEnabled_; }
   void CentreOnScreen();
-  TSizeModelHooks& SizeModel() { return sizeModel_; }
+  SizeModelHooks& SizeModel() { return sizeModel_; }
 
   // --- localisation ---
   void ApplyLanguage(std::string fileName);
@@ -80,23 +80,23 @@ class TtesulTechVornSpline : public QWidget {
   void LoadLanguageSetting();
   void selectLanguageClick(std::size_t index);
   const std::string& CurrentLanguageFile() const { return currentLanguageFile_; }
-  const std::vector<TLanguageEntry>& Languages() const { return languages_; }
+  const std::vector<LanguageEntry>& Languages() const { return languages_; }
   // The current language's text, the default while there is none.
   QString ReadText(std::string_view section, std::string_view key, const QString& defaultText) const;
   TVornResource* Resource() const { return resource_.get(); }
   void FreeLanguage();
 
   // --- image document ---
-  TImageDocument& Document() { return *document_; }
+  ImageDocument& Document() { return *document_; }
   TImageView& View() { return *view_; }
   // Replaces the question boxes and file dialogs (tests).
-  void SetPrompts(TDocumentPrompts& prompts);
+  void SetPrompts(DocumentPrompts& prompts);
   void OpenWithDialog();
   void OpenDroppedFiles(const QStringList& files);
   void OpenRecentFile(std::size_t index);
   void LoadRecentFiles();
   void AddRecentFile();
-  const TRecentFiles& RecentFiles() const { return recentFiles_; }
+  const RecentFileList& RecentFiles() const { return recentFiles_; }
   void UndoClick();
   void RedoClick();
 
@@ -110,11 +110,11 @@ class TtesulTechVornSpline : public QWidget {
   std::string HomePageAddress;
 
   // --- parts ---
-  TTopBar& TopBar() { return *topBar_; }
-  TBottomBar& BottomBar() { return *bottomBar_; }
-  TZoomBar& ZoomBar() { return *zoomBar_; }
-  const TMainPages& Pages() const { return pages_; }
-  const TMainMenus& Menus() const { return menus_; }
+  TopBarWidget& TopBar() { return *topBar_; }
+  BottomBarWidget& BottomBar() { return *bottomBar_; }
+  ZoomBarWidget& ZoomBar() { return *zoomBar_; }
+  const MainPages& Pages() const { return pages_; }
+  const MainMenus& Menus() const { return menus_; }
   // Where the drop-down menu of a title opens, in screen coordinates.
   QPoint MenuPosition(const QWidget& title) const;
 
@@ -144,20 +144,20 @@ class TtesulTechVornSpline : public QWidget {
   void btnMaximizeClick();
   void FormResize();
 
-  TTopBar* topBar_;
-  TBottomBar* bottomBar_;
-  TZoomBar* zoomBar_;
+  TopBarWidget* topBar_;
+  BottomBarWidget* bottomBar_;
+  ZoomBarWidget* zoomBar_;
   TImageView* view_;
-  TMainPages pages_;
-  TMainMenus menus_;
-  std::unique_ptr<TDocumentPrompts> dialogPrompts_;
-  std::unique_ptr<TImageDocument> document_;
-  std::unique_ptr<TWindowDragger> dragger_;
+  MainPages pages_;
+  MainMenus menus_;
+  std::unique_ptr<DocumentPrompts> dialogPrompts_;
+  std::unique_ptr<ImageDocument> document_;
+  std::unique_ptr<WindowDragger> dragger_;
   std::unique_ptr<TVornResource> resource_;
   std::string currentLanguageFile_;
-  std::vector<TLanguageEntry> languages_;
-  TRecentFiles recentFiles_;
-  TSizeModelHooks sizeModel_;
+  std::vector<LanguageEntry> languages_;
+  RecentFileList recentFiles_;
+  SizeModelHooks sizeModel_;
   bool commandsEnabled_ = true;
   bool inFormResize_ = false;
 };

@@ -21,7 +21,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-void TtesulTechVornSpline::SetPrompts(TDocumentPrompts& prompts) { document_->SetPrompts(prompts); }
+void TtesulTechVornSpline::SetPrompts(DocumentPrompts& prompts) { document_->SetPrompts(prompts); }
 
 bool TtesulTechVornSpline::LoadAndRecord(const std::string& path, bool addToRecent) {
   if (!document_->LoadImageFile(path)) {
@@ -67,7 +67,7 @@ void TtesulTechVornSpline::LoadRecentFiles() {
   menu.clear();
   menu.setEnabled(!recentFiles_.Entries().empty());
   for (std::size_t i = 0; i < recentFiles_.Entries().size(); ++i) {
-    QAction* item = menu.addAction(TRecentFiles::Caption(recentFiles_.Entries()[i]));
+    QAction* item = menu.addAction(RecentFileList::Caption(recentFiles_.Entries()[i]));
     // Queued: opening rebuilds this menu, which deletes the item.
     connect(
         item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); }, Qt::QueuedConnection);

@@ -21,19 +21,19 @@ namespace vorn {
 
 namespace {
 
-struct TPageTitle {
+struct PageTitle {
   const char* key;
   const char* defaultText;
 };
 
 // By ShowPage index; index 1 is not used.
-constexpr std::array<TPageTitle, 7> kPageTitles = {{{"Main", "What do you want to do?"},
-                                                    {nullptr, nullptr},
-                                                    {"Resize", "Resize an image"},
-                                                    {"Options", "Change the image aspect"},
-                                                    {"Sharp", "Make image sharpen"},
-                                                    {"Blur", "Make image soften"},
-                                                    {"Rotate", "Rotate the image"}}};
+constexpr std::array<PageTitle, 7> kPageTitles = {{{"Main", "What do you want to do?"},
+                                                   {nullptr, nullptr},
+                                                   {"Resize", "Resize an image"},
+                                                   {"Options", "Change the image aspect"},
+                                                   {"Sharp", "Make image sharpen"},
+                                                   {"Blur", "Make image soften"},
+                                                   {"Rotate", "Rotate the image"}}};
 
 // The title label sits at the top of whichever page is shown.
 void MoveTitleOnto(QLabel& title, QWidget& page) {

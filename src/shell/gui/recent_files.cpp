@@ -24,13 +24,13 @@ std::string LowerFileName(const std::string& path) {
 
 }  // namespace
 
-std::string TRecentFiles::MruFile() { return GetSettingsFolder() + "mru.dat"; }
+std::string RecentFileList::MruFile() { return GetSettingsFolder() + "mru.dat"; }
 
-QString TRecentFiles::Caption(const TRecentFile& entry) {
+QString RecentFileList::Caption(const RecentFile& entry) {
   return "[" + QString::number(entry.count) + "] " + QString::fromStdString(entry.name);
 }
 
-void TRecentFiles::Load() {
+void RecentFileList::Load() {
   const IniFile mru(MruFile());
   const int count = std::clamp(mru.ReadInteger(kListSection, "Count", 0), 0, kRoom - 1);
   entries_.clear();
@@ -42,9 +42,9 @@ void TRecentFiles::Load() {
   }
 }
 
-void TRecentFiles::Add(const std::string& fileName) {
+void RecentFileList::Add(const std::string& fileName) {
   const auto known = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const TRecentFile& e) { return SamePath(e.fileName, fileName); });
+                                  [&](const RecentFile& e) { return SamePath(e.fileName, fileName); });
   if (known != entries_.end()) {
     known->fileName = fileName;
     known->count = static_cast<std::uint16_t>(std::min<int>(known->count + 1, kLargestCount));
@@ -56,7 +56,7 @@ void TRecentFiles::Add(const std::string& fileName) {
   Load();
 }
 
-void TRecentFiles::Save() const {
+void RecentFileList::Save() const {
   const IniFile mru(MruFile());
   mru.WriteInteger(kListSection, "Count", static_cast<int>(entries_.size()));
   for (std::size_t i = 0; i < entries_.size(); ++i) {

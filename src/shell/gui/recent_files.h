@@ -1,4 +1,4 @@
-// TRecentFiles: the recent-files list and its file "mru.dat" in the
+// RecentFileList: the recent-files list and its file "mru.dat" in the
 // settings folder.
 //
 // Entries are kept in the order they were first opened, oldest first; the
@@ -21,13 +21,13 @@
 
 namespace vorn {
 
-struct TRecentFile {
+struct RecentFile {
   std::string fileName;  // full path
   std::string name;      // without folder, lower case
   std::uint16_t count = 0;
 };
 
-class TRecentFiles {
+class RecentFileList {
  public:
   static constexpr int kRoom = 10;
 
@@ -37,15 +37,15 @@ class TRecentFiles {
   // the room is full, writes "mru.dat" and reads it back.
   void Add(const std::string& fileName);
 
-  const std::vector<TRecentFile>& Entries() const { return entries_; }
+  const std::vector<RecentFile>& Entries() const { return entries_; }
   // "[" + count + "] " + name, as the menu shows an entry.
-  static QString Caption(const TRecentFile& entry);
+  static QString Caption(const RecentFile& entry);
   static std::string MruFile();
 
  private:
   void Save() const;
 
-  std::vector<TRecentFile> entries_;
+  std::vector<RecentFile> entries_;
 };
 
 }  // namespace vorn

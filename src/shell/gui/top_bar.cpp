@@ -22,7 +22,7 @@ constexpr int kRightMargin = 12;
 
 }  // namespace
 
-TTopBar::TTopBar(QWidget* parent) : QWidget(parent) {
+TopBarWidget::TopBarWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("panTop");
   setFixedHeight(kHeight);
   imgCaption = new PictureWidget(PaintCaptionStrip, this);
@@ -36,8 +36,8 @@ TTopBar::TTopBar(QWidget* parent) : QWidget(parent) {
   btnMinimize = CaptionButton("btnMinimize", "Minimize");
   btnMaximize = CaptionButton("btnMaximize", "Maximize");
   btnExit = CaptionButton("btnExit", "Close");
-  btnMinimize->setIcon(GlyphIcon(TGlyph::Minimize, Qt::white));
-  btnExit->setIcon(GlyphIcon(TGlyph::Close, Qt::white));
+  btnMinimize->setIcon(GlyphIcon(Glyph::Minimize, Qt::white));
+  btnExit->setIcon(GlyphIcon(Glyph::Close, Qt::white));
   ShowMaximised(false);
 
   imgMenu = new PictureWidget(PaintMenuStrip, this);
@@ -52,9 +52,9 @@ TTopBar::TTopBar(QWidget* parent) : QWidget(parent) {
   sbHome = ToolButton("sbHome", "Home");
   sbOpen = ToolButton("sbOpen", "Load");
   sbSave = ToolButton("sbSave", "Save");
-  sbHome->setIcon(GlyphIcon(TGlyph::Home, art::kAccent));
-  sbOpen->setIcon(GlyphIcon(TGlyph::Open, QColor(0xe0, 0x9a, 0x2b)));
-  sbSave->setIcon(GlyphIcon(TGlyph::Save, art::kInk));
+  sbHome->setIcon(GlyphIcon(Glyph::Home, art::kAccent));
+  sbOpen->setIcon(GlyphIcon(Glyph::Open, QColor(0xe0, 0x9a, 0x2b)));
+  sbSave->setIcon(GlyphIcon(Glyph::Save, art::kInk));
   bevelMenu = new QFrame(imgMenu);
   bevelMenu->setObjectName("bevelMenu");
   bevelMenu->setFrameShape(QFrame::NoFrame);
@@ -63,7 +63,7 @@ TTopBar::TTopBar(QWidget* parent) : QWidget(parent) {
   LayoutMenuTitles();
 }
 
-QToolButton* TTopBar::CaptionButton(const char* name, const QString& hint) {
+QToolButton* TopBarWidget::CaptionButton(const char* name, const QString& hint) {
   auto* button = new QToolButton(imgCaption);
   button->setObjectName(name);
   button->setToolTip(hint);
@@ -77,7 +77,7 @@ QToolButton* TTopBar::CaptionButton(const char* name, const QString& hint) {
   return button;
 }
 
-QToolButton* TTopBar::ToolButton(const char* name, const QString& text) {
+QToolButton* TopBarWidget::ToolButton(const char* name, const QString& text) {
   auto* button = new QToolButton(imgMenu);
   button->setObjectName(name);
   button->setText(text);
@@ -89,7 +89,7 @@ QToolButton* TTopBar::ToolButton(const char* name, const QString& text) {
   return button;
 }
 
-ClickableLabel* TTopBar::MenuTitle(const char* name, const QString& text) {
+ClickableLabel* TopBarWidget::MenuTitle(const char* name, const QString& text) {
   auto* title = new ClickableLabel(text, imgMenu);
   title->setObjectName(name);
   title->setCursor(Qt::PointingHandCursor);
@@ -99,12 +99,12 @@ ClickableLabel* TTopBar::MenuTitle(const char* name, const QString& text) {
   return title;
 }
 
-void TTopBar::ShowMaximised(bool maximised) {
-  btnMaximize->setIcon(GlyphIcon(maximised ? TGlyph::Restore : TGlyph::Maximize, Qt::white));
+void TopBarWidget::ShowMaximised(bool maximised) {
+  btnMaximize->setIcon(GlyphIcon(maximised ? Glyph::Restore : Glyph::Maximize, Qt::white));
   btnMaximize->setToolTip(maximised ? "Restore" : "Maximize");
 }
 
-void TTopBar::LayoutMenuTitles() {
+void TopBarWidget::LayoutMenuTitles() {
   int left = kFirstTitleLeft;
   for (ClickableLabel* title : MenuTitles()) {
     title->adjustSize();
@@ -115,7 +115,7 @@ void TTopBar::LayoutMenuTitles() {
   lblMultiImage->move(kFirstTitleLeft, kMultiImageTop);
 }
 
-void TTopBar::PlaceRightHandParts() {
+void TopBarWidget::PlaceRightHandParts() {
   imgCaption->setGeometry(0, 0, width(), kCaptionHeight);
   imgMenu->setGeometry(0, kCaptionHeight, width(), kHeight - kCaptionHeight);
   lblTitle->adjustSize();
@@ -132,7 +132,7 @@ void TTopBar::PlaceRightHandParts() {
   }
 }
 
-void TTopBar::resizeEvent(QResizeEvent* event) {
+void TopBarWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlaceRightHandParts();
 }

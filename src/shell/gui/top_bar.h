@@ -1,4 +1,4 @@
-// TTopBar: the main window's top bar: the caption strip (picture, title,
+// TopBarWidget: the main window's top bar: the caption strip (picture, title,
 // minimise, maximise or restore, close) over the menu strip (five menu
 // titles, "Switch to multi Image Resize", Home, Load and Save, and the
 // invisible marker whose top edge is where the drop-down menus open).
@@ -21,7 +21,7 @@ class ClickableLabel;
 class LinkLabel;
 class PictureWidget;
 
-class TTopBar : public QWidget {
+class TopBarWidget : public QWidget {
   Q_OBJECT
 
  public:
@@ -31,7 +31,7 @@ class TTopBar : public QWidget {
   static constexpr int kTitleGap = 20;
   static constexpr int kToolButtonSide = 50;
 
-  explicit TTopBar(QWidget* parent = nullptr);
+  explicit TopBarWidget(QWidget* parent = nullptr);
 
   // File, Edit, Image, Language, Help: each title's left edge is the
   // previous one's plus its width plus the gap; File keeps its place.

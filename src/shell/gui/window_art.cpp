@@ -136,7 +136,7 @@ void PaintTurnArrow(GlyphCanvas& c, bool mirrored) {
 
 class GlyphIconEngine : public QIconEngine {
  public:
-  GlyphIconEngine(TGlyph glyph, QColor ink) : glyph_(glyph), ink_(ink) {}
+  GlyphIconEngine(Glyph glyph, QColor ink) : glyph_(glyph), ink_(ink) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
     PaintGlyph(*painter, rect, glyph_, mode == QIcon::Disabled ? kDisabledInk : ink_);
@@ -158,26 +158,26 @@ class GlyphIconEngine : public QIconEngine {
   QIconEngine* clone() const override { return new GlyphIconEngine(glyph_, ink_); }
 
  private:
-  TGlyph glyph_;
+  Glyph glyph_;
   QColor ink_;
 };
 
 }  // namespace
 
-QIcon GlyphIcon(TGlyph glyph, QColor ink) { return QIcon(new GlyphIconEngine(glyph, ink)); }
+QIcon GlyphIcon(Glyph glyph, QColor ink) { return QIcon(new GlyphIconEngine(glyph, ink)); }
 
-void PaintGlyph(QPainter& painter, const QRectF& box, TGlyph glyph, QColor ink) {
+void PaintGlyph(QPainter& painter, const QRectF& box, Glyph glyph, QColor ink) {
   GlyphCanvas canvas(painter, box, ink);
   switch (glyph) {
-    case TGlyph::Minimize: PaintMinimize(canvas); break;
-    case TGlyph::Maximize: PaintMaximize(canvas); break;
-    case TGlyph::Restore: PaintRestore(canvas); break;
-    case TGlyph::Close: PaintClose(canvas); break;
-    case TGlyph::Home: PaintHome(canvas); break;
-    case TGlyph::Open: PaintOpen(canvas); break;
-    case TGlyph::Save: PaintSave(canvas); break;
-    case TGlyph::Undo: PaintTurnArrow(canvas, false); break;
-    case TGlyph::Redo: PaintTurnArrow(canvas, true); break;
+    case Glyph::Minimize: PaintMinimize(canvas); break;
+    case Glyph::Maximize: PaintMaximize(canvas); break;
+    case Glyph::Restore: PaintRestore(canvas); break;
+    case Glyph::Close: PaintClose(canvas); break;
+    case Glyph::Home: PaintHome(canvas); break;
+    case Glyph::Open: PaintOpen(canvas); break;
+    case Glyph::Save: PaintSave(canvas); break;
+    case Glyph::Undo: PaintTurnArrow(canvas, false); break;
+    case Glyph::Redo: PaintTurnArrow(canvas, true); break;
   }
 }
 

@@ -23,13 +23,13 @@ inline const QColor kBar{0xe9, 0xed, 0xf2};
 inline const QColor kInk{0x2c, 0x3a, 0x4b};
 }  // namespace art
 
-enum class TGlyph { Minimize, Maximize, Restore, Close, Home, Open, Save, Undo, Redo };
+enum class Glyph { Minimize, Maximize, Restore, Close, Home, Open, Save, Undo, Redo };
 
 // A glyph as an icon that draws itself at the size and scale asked for.
 // `ink` is the colour of the shapes in normal mode; disabled icons are grey.
-QIcon GlyphIcon(TGlyph glyph, QColor ink);
+QIcon GlyphIcon(Glyph glyph, QColor ink);
 
-void PaintGlyph(QPainter& painter, const QRectF& box, TGlyph glyph, QColor ink);
+void PaintGlyph(QPainter& painter, const QRectF& box, Glyph glyph, QColor ink);
 void PaintCaptionStrip(QPainter& painter, const QRectF& box);
 void PaintMenuStrip(QPainter& painter, const QRectF& box);
 void PaintSizeGrip(QPainter& painter, const QRectF& box);

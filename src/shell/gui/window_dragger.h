@@ -1,4 +1,4 @@
-// TWindowDragger: moves a frameless window by its caption and resizes it by
+// WindowDragger: moves a frameless window by its caption and resizes it by
 // its bottom-right corner.
 //
 // Hands the drag to the window system first (startSystemMove and
@@ -15,23 +15,23 @@ class QWidget;
 
 namespace vorn {
 
-class TWindowDragger {
+class WindowDragger {
  public:
-  explicit TWindowDragger(QWidget& window) : window_(window) {}
+  explicit WindowDragger(QWidget& window) : window_(window) {}
 
   void BeginMove(const QPoint& globalPosition);
   void BeginResize(const QPoint& globalPosition);
   // The mouse moved with the button held.
   void Follow(const QPoint& globalPosition);
-  void End() { mode_ = TMode::Idle; }
+  void End() { mode_ = DragMode::Idle; }
 
  private:
-  enum class TMode { Idle, Moving, Resizing };
+  enum class DragMode { Idle, Moving, Resizing };
 
-  void Begin(TMode mode, const QPoint& globalPosition);
+  void Begin(DragMode mode, const QPoint& globalPosition);
 
   QWidget& window_;
-  TMode mode_ = TMode::Idle;
+  DragMode mode_ = DragMode::Idle;
   QPoint start_;
   QRect startGeometry_;
 };

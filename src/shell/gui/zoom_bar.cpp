@@ -13,7 +13,7 @@ namespace vorn {
 namespace {
 
 constexpr double kUnreadableZoom = 100.0;
-constexpr int kLargestZoom = TZoomBar::kZoomSteps.back();
+constexpr int kLargestZoom = ZoomBarWidget::kZoomSteps.back();
 
 double ReadZoom(const QString& text) {
   bool number = false;
@@ -29,7 +29,7 @@ bool EditsText(const QKeyEvent& key) {
 
 }  // namespace
 
-TZoomBar::TZoomBar(QWidget* parent) : QWidget(parent) {
+ZoomBarWidget::ZoomBarWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("panZoom");
   labPreviewZoom = new QLabel("Preview zoom:", this);
   labPreviewZoom->setObjectName("labPreviewZoom");
@@ -60,16 +60,16 @@ TZoomBar::TZoomBar(QWidget* parent) : QWidget(parent) {
     cbZoomChange();
   });
   connect(cbZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextPasted(); });
-  connect(btnZoomPlus, &QToolButton::clicked, this, &TZoomBar::btnZoomPlusClick);
-  connect(btnZoom100, &QToolButton::clicked, this, &TZoomBar::btnZoom100Click);
-  connect(btnZoomMinus, &QToolButton::clicked, this, &TZoomBar::btnZoomMinusClick);
+  connect(btnZoomPlus, &QToolButton::clicked, this, &ZoomBarWidget::btnZoomPlusClick);
+  connect(btnZoom100, &QToolButton::clicked, this, &ZoomBarWidget::btnZoom100Click);
+  connect(btnZoomMinus, &QToolButton::clicked, this, &ZoomBarWidget::btnZoomMinusClick);
   for (QObject* watched :
        std::initializer_list<QObject*>{cbZoom, cbZoom->lineEdit(), btnZoomPlus, btnZoom100, btnZoomMinus}) {
     watched->installEventFilter(this);
   }
 }
 
-QToolButton* TZoomBar::MakeButton(const char* name, const QString& text) {
+QToolButton* ZoomBarWidget::MakeButton(const char* name, const QString& text) {
   auto* button = new QToolButton(this);
   button->setObjectName(name);
   button->setText(text);
@@ -78,44 +78,44 @@ QToolButton* TZoomBar::MakeButton(const char* name, const QString& text) {
   return button;
 }
 
-void TZoomBar::cbZoomChange() {
+void ZoomBarWidget::cbZoomChange() {
   zoom_ = ReadZoom(cbZoom->currentText());
   emit zoomChanged(zoom_);
 }
 
-void TZoomBar::Select(int index) {
+void ZoomBarWidget::Select(int index) {
   selected_ = index;
   cbZoom->setCurrentIndex(index);
   cbZoom->setEditText(cbZoom->itemText(index));
   cbZoomChange();
 }
 
-void TZoomBar::btnZoomPlusClick() {
+void ZoomBarWidget::btnZoomPlusClick() {
   if (selected_ < cbZoom->count() - 1) Select(selected_ + 1);
 }
 
-void TZoomBar::btnZoomMinusClick() {
+void ZoomBarWidget::btnZoomMinusClick() {
   if (selected_ > 0) Select(selected_ - 1);
 }
 
-void TZoomBar::btnZoom100Click() { Select(cbZoom->findText("100")); }
+void ZoomBarWidget::btnZoom100Click() { Select(cbZoom->findText("100")); }
 
-void TZoomBar::OnTextPasted() {
+void ZoomBarWidget::OnTextPasted() {
   selected_ = cbZoom->findText(cbZoom->currentText());
   cbZoomChange();
 }
 
-void TZoomBar::WatchKeysOf(QWidget* widget) { widget->installEventFilter(this); }
+void ZoomBarWidget::WatchKeysOf(QWidget* widget) { widget->installEventFilter(this); }
 
-void TZoomBar::cbZoomKeyPress(const QString& key) {
+void ZoomBarWidget::cbZoomKeyPress(const QString& key) {
   if (key == "+") btnZoomPlusClick();
   if (key == "-") btnZoomMinusClick();
   if (key == "*") btnZoom100Click();
 }
 
-bool TZoomBar::IsZoomList(const QObject* object) const { return object == cbZoom || object == cbZoom->lineEdit(); }
+bool ZoomBarWidget::IsZoomList(const QObject* object) const { return object == cbZoom || object == cbZoom->lineEdit(); }
 
-bool TZoomBar::eventFilter(QObject* watched, QEvent* event) {
+bool ZoomBarWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (key.text().isEmpty()) return IsZoomList(watched) && EditsText(key);

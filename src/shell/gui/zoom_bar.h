@@ -1,4 +1,4 @@
-// TZoomBar: the zoom bar above the image view: "Preview zoom:", the zoom
+// ZoomBarWidget: the zoom bar above the image view: "Preview zoom:", the zoom
 // list with its fixed percentages, "%" and the buttons "+", "." and "-".
 //
 // The zoom is the list's text read as a whole number (100 when it is not
@@ -22,7 +22,7 @@ class QToolButton;
 
 namespace vorn {
 
-class TZoomBar : public QWidget {
+class ZoomBarWidget : public QWidget {
   Q_OBJECT
 
  public:
@@ -30,7 +30,7 @@ class TZoomBar : public QWidget {
                                                      600, 700, 800, 900, 1000, 1200, 1500, 2000, 2500, 3000};
   static constexpr int kFullSizeIndex = 5;
 
-  explicit TZoomBar(QWidget* parent = nullptr);
+  explicit ZoomBarWidget(QWidget* parent = nullptr);
 
   double Zoom() const { return zoom_; }
   // The entry the buttons step from; -1 after a pasted value.

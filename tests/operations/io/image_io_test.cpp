@@ -39,12 +39,12 @@ TEST(FormatChoice, UpperCaseExtensionsFindTheirCodecAndNearMissesFindNone) {
 }
 
 TEST(FormatChoice, RegistryLetALaterCodecTakeOverAnExtension) {
-  TIOCodecRegistry registry;
-  registry.Add({TIOFileType::ioBMP, {".bmp", ".dib"}, nullptr, nullptr});
-  registry.Add({TIOFileType::ioTGA, {".dib"}, nullptr, nullptr});
+  IOCodecRegistry registry;
+  registry.Add({IOFileType::ioBMP, {".bmp", ".dib"}, nullptr, nullptr});
+  registry.Add({IOFileType::ioTGA, {".dib"}, nullptr, nullptr});
   ASSERT_NE(registry.Find(".dib"), nullptr);
-  EXPECT_EQ(registry.Find(".dib")->fileType, TIOFileType::ioTGA);
-  EXPECT_EQ(registry.Find(".bmp")->fileType, TIOFileType::ioBMP);
+  EXPECT_EQ(registry.Find(".dib")->fileType, IOFileType::ioTGA);
+  EXPECT_EQ(registry.Find(".bmp")->fileType, IOFileType::ioBMP);
   EXPECT_EQ(registry.Find(""), nullptr);
 }
 
@@ -77,18 +77,18 @@ TEST_F(ImageIOTest, FreshParametersHaveTheDocumentedDefaults) {
   EXPECT_EQ(p.BitsPerSample, 8);
   EXPECT_EQ(p.SamplesPerPixel, 3);
   EXPECT_EQ(p.JPEG_Quality, 80);
-  EXPECT_EQ(p.JPEG_ColorSpace, TIOJPEGColorSpace::ioJPEG_YCbCr);
-  EXPECT_EQ(p.JPEG_DCTMethod, TIOJPEGDCTMethod::ioJPEG_ISLOW);
+  EXPECT_EQ(p.JPEG_ColorSpace, IOJPEGColorSpace::ioJPEG_YCbCr);
+  EXPECT_EQ(p.JPEG_DCTMethod, IOJPEGDCTMethod::ioJPEG_ISLOW);
   EXPECT_FALSE(p.JPEG_OptimalHuffman);
   EXPECT_EQ(p.JPEG_Smooth, 0);
   EXPECT_FALSE(p.JPEG_Progressive);
-  EXPECT_EQ(p.BMP_Version, TIOBMPVersion::ioBMP_BM3);
+  EXPECT_EQ(p.BMP_Version, IOBMPVersion::ioBMP_BM3);
   EXPECT_FALSE(p.BMP_Compression);
   EXPECT_EQ(p.PNG_Compression, 5);
-  EXPECT_EQ(p.PNG_Filter, TIOPNGFilter::ioPNG_FILTER_NONE);
+  EXPECT_EQ(p.PNG_Filter, IOPNGFilter::ioPNG_FILTER_NONE);
   EXPECT_FALSE(p.PNG_Interlaced);
-  EXPECT_EQ(p.Background, (TRGB{0, 0, 0}));
-  EXPECT_EQ(p.FileType, TIOFileType::ioUnknown);
+  EXPECT_EQ(p.Background, (RgbTriple{0, 0, 0}));
+  EXPECT_EQ(p.FileType, IOFileType::ioUnknown);
   EXPECT_TRUE(p.FileName.empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(ImageIOTest, LoadResetsFileInformationAndKeepsWriterOptions) {
   p.EXIF.data = {1, 2, 3};
   p.IPTC.entries.push_back({2, 120, {'x'}});
   p.Comments.push_back("old");
-  p.BMP_Version = TIOBMPVersion::ioBMP_BMOS2V1;
+  p.BMP_Version = IOBMPVersion::ioBMP_BMOS2V1;
 
   io_.LoadFromFile(name);
   EXPECT_FALSE(io_.Aborted());
@@ -119,9 +119,9 @@ TEST_F(ImageIOTest, LoadResetsFileInformationAndKeepsWriterOptions) {
   EXPECT_TRUE(p.EXIF.Empty());
   EXPECT_TRUE(p.IPTC.entries.empty());
   EXPECT_TRUE(p.Comments.empty());
-  EXPECT_EQ(p.BMP_Version, TIOBMPVersion::ioBMP_BM3);
+  EXPECT_EQ(p.BMP_Version, IOBMPVersion::ioBMP_BM3);
   EXPECT_EQ(p.FileName, name);
-  EXPECT_EQ(p.FileType, TIOFileType::ioPXM);
+  EXPECT_EQ(p.FileType, IOFileType::ioPXM);
   EXPECT_EQ(p.Width, 4);
   EXPECT_EQ(p.Height, 3);
 }
@@ -166,7 +166,7 @@ TEST_F(ImageIOTest, MissingFileRaisesTheOpenMessageAndLeavesTheBuffer) {
     FAIL() << "no exception";
   } catch (const EIOFileError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + name + "\". No such file or directory");
-    EXPECT_EQ(error.Kind(), EIOFileError::TKind::Open);
+    EXPECT_EQ(error.Kind(), EIOFileError::ErrorKind::Open);
   }
   EXPECT_EQ(image_.Width(), 3);
   EXPECT_EQ(test::PixelRGB(image_, 2, 2), test::CodedColour(2, 2));

@@ -15,7 +15,7 @@ inline void MakeGrey(TIEBitmap& image, int width, int height) {
   AllocateOnHeap(image, width, height, ieRGB24);
   PaintRGB(image, [](int x, int y) {
     const auto v = static_cast<std::uint8_t>(x * 37 + y * 11);
-    return TRGB{v, v, v};
+    return RgbTriple{v, v, v};
   });
 }
 
@@ -30,7 +30,7 @@ inline void MakeBilevel(TIEBitmap& image, int width, int height) {
 // Two colours, neither black nor white.
 inline void MakeTwoColours(TIEBitmap& image, int width, int height) {
   AllocateOnHeap(image, width, height, ieRGB24);
-  PaintRGB(image, [](int x, int y) { return (x + 2 * y) % 5 ? TRGB{10, 200, 30} : TRGB{250, 0, 128}; });
+  PaintRGB(image, [](int x, int y) { return (x + 2 * y) % 5 ? RgbTriple{10, 200, 30} : RgbTriple{250, 0, 128}; });
 }
 
 // At most `count` colours, none of them grey.
@@ -38,8 +38,8 @@ inline void MakeColours(TIEBitmap& image, int width, int height, int count) {
   AllocateOnHeap(image, width, height, ieRGB24);
   PaintRGB(image, [count](int x, int y) {
     const int k = (x * 7 + y * 3) % count;
-    return TRGB{static_cast<std::uint8_t>(k * 255 / count), static_cast<std::uint8_t>(255 - k),
-                static_cast<std::uint8_t>(k / 2 + 1)};
+    return RgbTriple{static_cast<std::uint8_t>(k * 255 / count), static_cast<std::uint8_t>(255 - k),
+                     static_cast<std::uint8_t>(k / 2 + 1)};
   });
 }
 

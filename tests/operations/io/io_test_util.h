@@ -63,9 +63,9 @@ inline bool FileExists(const std::string& path) { return std::filesystem::exists
 inline std::string TestData(const std::string& relative) { return std::string(VORN_TESTDATA) + "/" + relative; }
 
 // Pixel (x, y) gets a colour that identifies it.
-inline TRGB CodedColour(int x, int y) {
-  return TRGB{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 + 3),
-              static_cast<std::uint8_t>(x * 5 + y * 11)};
+inline RgbTriple CodedColour(int x, int y) {
+  return RgbTriple{static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13 + 3),
+                   static_cast<std::uint8_t>(x * 5 + y * 11)};
 }
 
 inline void MakeCodedRGB(TIEBitmap& bitmap, int width, int height) {

@@ -16,25 +16,25 @@ TEST(IsolatedRun, EveryEndingIsAnOutcome) {
   struct Case {
     const char* what;
     bool (*work)(std::uint8_t*);
-    TIsolatedOutcome outcome;
+    IsolatedOutcome outcome;
   } const cases[] = {
-      {"succeeds", [](std::uint8_t* shared) { return shared[1] = 42, true; }, TIsolatedOutcome::Done},
-      {"reports failure", [](std::uint8_t*) { return false; }, TIsolatedOutcome::Failed},
-      {"throws", [](std::uint8_t*) -> bool { throw std::runtime_error("no"); }, TIsolatedOutcome::Failed},
-      {"aborts", [](std::uint8_t*) -> bool { std::abort(); }, TIsolatedOutcome::Crashed},
+      {"succeeds", [](std::uint8_t* shared) { return shared[1] = 42, true; }, IsolatedOutcome::Done},
+      {"reports failure", [](std::uint8_t*) { return false; }, IsolatedOutcome::Failed},
+      {"throws", [](std::uint8_t*) -> bool { throw std::runtime_error("no"); }, IsolatedOutcome::Failed},
+      {"aborts", [](std::uint8_t*) -> bool { std::abort(); }, IsolatedOutcome::Crashed},
       {"never ends",
        [](std::uint8_t* shared) {
          for (;;) shared[0] = static_cast<std::uint8_t>(shared[0] + 1);
          return true;
        },
-       TIsolatedOutcome::TimedOut},
+       IsolatedOutcome::TimedOut},
   };
   for (const Case& c : cases) {
     int handedOver = -1;
-    const TIsolatedOutcome outcome = RunIsolated(
+    const IsolatedOutcome outcome = RunIsolated(
         16, c.work, [&](const std::uint8_t* shared) { handedOver = shared[1]; }, 300ms);
     EXPECT_EQ(outcome, c.outcome) << c.what;
-    EXPECT_EQ(handedOver, c.outcome == TIsolatedOutcome::Done ? 42 : -1) << c.what;
+    EXPECT_EQ(handedOver, c.outcome == IsolatedOutcome::Done ? 42 : -1) << c.what;
   }
 }
 

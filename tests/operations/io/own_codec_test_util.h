@@ -59,7 +59,7 @@ inline std::array<int, 4> Bgra(TIEBitmap& image, int x, int y) {
     const int v = Bit(image, x, y) ? 255 : 0;
     return {v, v, v, alpha};
   }
-  const TRGB c = PixelRGB(image, x, y);
+  const RgbTriple c = PixelRGB(image, x, y);
   return {c.b, c.g, c.r, alpha};
 }
 
@@ -73,7 +73,7 @@ inline std::string DescribePixel(const std::array<int, 4>& p) {
 // the first difference.
 inline std::string DifferenceFromPng(TIEBitmap& image, const std::string& pngPath, int tolerance = 0) {
   const std::vector<std::uint8_t> bytes = ReadBytes(pngPath);
-  const TBgraPixels reference = DecodePngBytes(bytes.data(), bytes.size());
+  const BgraPixels reference = DecodePngBytes(bytes.data(), bytes.size());
   if (image.Width() != reference.width || image.Height() != reference.height) {
     return "size " + std::to_string(image.Width()) + " x " + std::to_string(image.Height()) + ", reference " +
            std::to_string(reference.width) + " x " + std::to_string(reference.height);
@@ -138,7 +138,7 @@ inline void MakeGreyRGB(TIEBitmap& image, int width, int height) {
   AllocateOnHeap(image, width, height, ieRGB24);
   PaintRGB(image, [](int x, int y) {
     const auto v = static_cast<std::uint8_t>(x * 17 + y * 3);
-    return TRGB{v, v, v};
+    return RgbTriple{v, v, v};
   });
 }
 

@@ -64,7 +64,7 @@ void MakeScatteredColours(TIEBitmap& image) {
     h *= 0x5bd1e995u;
     h ^= h >> 15;
     const auto k = static_cast<std::uint8_t>(h);
-    return TRGB{k, static_cast<std::uint8_t>(255 - k), static_cast<std::uint8_t>(k * 37)};
+    return RgbTriple{k, static_cast<std::uint8_t>(255 - k), static_cast<std::uint8_t>(k * 37)};
   });
 }
 
@@ -137,7 +137,7 @@ TEST_P(SaveOntoAFullDisk, OnASmallFileSystemRaisesAWriteErrorAndKeepsTheOldFile)
     FAIL() << "the save reported " << (io_.Aborted() ? "an abort: " + io_.AbortReason() : std::string("success"));
   } catch (const EIOFileError& error) {
     EXPECT_EQ(std::string(error.what()), WriteMessage(target, "No space left on device"));
-    EXPECT_EQ(error.Kind(), EIOFileError::TKind::Write);
+    EXPECT_EQ(error.Kind(), EIOFileError::ErrorKind::Write);
   }
   ExpectOnlyTheOldFile(name, oldBytes);
 }
@@ -158,7 +158,7 @@ TEST_F(SaveIntoAnUnwritableFolder, WhoseNameIsAPlainFileRaisesACreateErrorAndCha
     FAIL() << "the save reported " << (io_.Aborted() ? "an abort" : "success");
   } catch (const EIOFileError& error) {
     EXPECT_EQ(std::string(error.what()), CreateMessage(target, "Not a directory"));
-    EXPECT_EQ(error.Kind(), EIOFileError::TKind::Create);
+    EXPECT_EQ(error.Kind(), EIOFileError::ErrorKind::Create);
   }
   ExpectOnlyTheOldFile("plain.bmp", plainBytes);
 }

@@ -41,12 +41,12 @@ std::string FfmpegError(const char* what, int code) {
 
 int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
   if (size <= 0) return 0;
-  const std::size_t count = static_cast<TIOInput*>(opaque)->Read(buffer, static_cast<std::size_t>(size));
+  const std::size_t count = static_cast<IOInput*>(opaque)->Read(buffer, static_cast<std::size_t>(size));
   return count == 0 ? AVERROR_EOF : static_cast<int>(count);
 }
 
 std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
-  auto* input = static_cast<TIOInput*>(opaque);
+  auto* input = static_cast<IOInput*>(opaque);
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE: return input->Size();
     case SEEK_SET: break;
@@ -85,7 +85,7 @@ using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
 
-IoContext OpenIo(TIOInput& input) {
+IoContext OpenIo(IOInput& input) {
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
   if (buffer == nullptr) throw std::bad_alloc();
   AVIOContext* io = avio_alloc_context(buffer, kIoBufferBytes, 0, &input, ReadPacket, nullptr, SeekInput);
@@ -103,23 +103,23 @@ Format OpenFormat(AVIOContext* io) {
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // On failure avformat_open_input frees the context itself.
   const int opened = avformat_open_input(&format, nullptr, av_find_input_format("avi"), nullptr);
-  if (opened < 0) throw TIOCodecError(FfmpegError("not an AVI file", opened));
+  if (opened < 0) throw IOCodecError(FfmpegError("not an AVI file", opened));
   Format owned(format);
   const int found = avformat_find_stream_info(format, nullptr);
-  if (found < 0) throw TIOCodecError(FfmpegError("stream information", found));
+  if (found < 0) throw IOCodecError(FfmpegError("stream information", found));
   return owned;
 }
 
 Decoder OpenDecoder(AVFormatContext* format, int& streamIndex) {
   const AVCodec* codec = nullptr;
   streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (streamIndex < 0 || codec == nullptr) throw TIOCodecError("the AVI file has no video stream it can decode");
+  if (streamIndex < 0 || codec == nullptr) throw IOCodecError("the AVI file has no video stream it can decode");
   Decoder decoder(avcodec_alloc_context3(codec));
   if (!decoder) throw std::bad_alloc();
   const int copied = avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar);
-  if (copied < 0) throw TIOCodecError(FfmpegError("video parameters", copied));
+  if (copied < 0) throw IOCodecError(FfmpegError("video parameters", copied));
   const int opened = avcodec_open2(decoder.get(), codec, nullptr);
-  if (opened < 0) throw TIOCodecError(FfmpegError("video decoder", opened));
+  if (opened < 0) throw IOCodecError(FfmpegError("video decoder", opened));
   return decoder;
 }
 
@@ -133,7 +133,7 @@ Frame FirstFrame(AVFormatContext* format, AVCodecContext* decoder, int streamInd
   for (;;) {
     const int received = avcodec_receive_frame(decoder, frame.get());
     if (received == 0) return frame;
-    if (received != AVERROR(EAGAIN) || draining) throw TIOCodecError(FfmpegError("no video frame", received));
+    if (received != AVERROR(EAGAIN) || draining) throw IOCodecError(FfmpegError("no video frame", received));
     const int read = av_read_frame(format, packet.get());
     if (read < 0) {
       draining = true;
@@ -145,7 +145,7 @@ Frame FirstFrame(AVFormatContext* format, AVCodecContext* decoder, int streamInd
       const int sent = avcodec_send_packet(decoder, packet.get());
       if (sent < 0 && sent != AVERROR(EAGAIN)) {
         av_packet_unref(packet.get());
-        throw TIOCodecError(FfmpegError("video data", sent));
+        throw IOCodecError(FfmpegError("video data", sent));
       }
     }
     av_packet_unref(packet.get());
@@ -153,13 +153,13 @@ Frame FirstFrame(AVFormatContext* format, AVCodecContext* decoder, int streamInd
 }
 
 // The frame scaled to the announced size as rows of blue, green, red.
-void StoreFrame(TIOReadContext& ctx, const AVFrame& frame) {
+void StoreFrame(IOReadContext& ctx, const AVFrame& frame) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int width = bitmap.Width();
   const int height = bitmap.Height();
   Scaler scaler(sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width, height,
                                AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
-  if (!scaler) throw TIOCodecError("AVI: the frame's pixel format cannot be converted");
+  if (!scaler) throw IOCodecError("AVI: the frame's pixel format cannot be converted");
   const int stride = width * 3;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * height);
   std::uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
@@ -171,7 +171,7 @@ void StoreFrame(TIOReadContext& ctx, const AVFrame& frame) {
   }
 }
 
-void ReadAvi(TIOReadContext& ctx) {
+void ReadAvi(IOReadContext& ctx) {
   SilenceFfmpeg();
   IoContext io = OpenIo(ctx.Input());
   Format format = OpenFormat(io.get());
@@ -183,7 +183,7 @@ void ReadAvi(TIOReadContext& ctx) {
   ctx.AllocateImage(video.width, video.height, ieRGB24);
   bool damaged = false;
   const Frame frame = FirstFrame(format.get(), decoder.get(), streamIndex, damaged);
-  if (frame->width <= 0 || frame->height <= 0) throw TIOCodecError("AVI: the first frame is empty");
+  if (frame->width <= 0 || frame->height <= 0) throw IOCodecError("AVI: the first frame is empty");
   StoreFrame(ctx, *frame);
   if (damaged || frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0) {
     ctx.Fail("AVI: the first frame is damaged or cut short");
@@ -192,6 +192,6 @@ void ReadAvi(TIOReadContext& ctx) {
 
 }  // namespace
 
-void RegisterAviCodec(TIOCodecRegistry& registry) { registry.Add({TIOFileType::ioAVI, {".avi"}, ReadAvi, nullptr}); }
+void RegisterAviCodec(IOCodecRegistry& registry) { registry.Add({IOFileType::ioAVI, {".avi"}, ReadAvi, nullptr}); }
 
 }  // namespace vorn

@@ -5,8 +5,8 @@
 
 namespace vorn {
 
-void RegisterBmpCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioBMP, {".bmp", ".dib", ".rle"}, ReadBmp, WriteBmp});
+void RegisterBmpCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioBMP, {".bmp", ".dib", ".rle"}, ReadBmp, WriteBmp});
 }
 
 }  // namespace vorn

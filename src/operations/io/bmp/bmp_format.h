@@ -27,7 +27,7 @@ enum BmpCompression : std::uint32_t {
 // Bytes of one stored row: padded to a multiple of 4.
 inline std::int64_t BmpStride(std::int64_t width, int bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
-void ReadBmp(TIOReadContext& ctx);
-void WriteBmp(TIOWriteContext& ctx);
+void ReadBmp(IOReadContext& ctx);
+void WriteBmp(IOWriteContext& ctx);
 
 }  // namespace vorn

@@ -96,9 +96,9 @@ bool KnownHeaderSize(std::uint32_t size) {
 
 // Reads the file header, or accepts a bare DIB (what the clipboard holds:
 // the info header first, pixels right after the palette).
-void ReadFileHeader(TIOInput& input, BmpInfo& info) {
+void ReadFileHeader(IOInput& input, BmpInfo& info) {
   std::uint8_t fileHeader[kBmpFileHeaderSize + 4];
-  if (!input.ReadExact(fileHeader, sizeof fileHeader)) throw TIOCodecError("not a BMP file");
+  if (!input.ReadExact(fileHeader, sizeof fileHeader)) throw IOCodecError("not a BMP file");
   if (fileHeader[0] == 'B' && fileHeader[1] == 'M') {
     info.fileHeaderSize = kBmpFileHeaderSize;
     info.dataOffset = U32(fileHeader + 10);
@@ -106,18 +106,18 @@ void ReadFileHeader(TIOInput& input, BmpInfo& info) {
     return;
   }
   info.headerSize = U32(fileHeader);
-  if (!KnownHeaderSize(info.headerSize) || !input.Seek(4)) throw TIOCodecError("not a BMP file");
+  if (!KnownHeaderSize(info.headerSize) || !input.Seek(4)) throw IOCodecError("not a BMP file");
 }
 
-BmpInfo ReadHeaders(TIOInput& input) {
+BmpInfo ReadHeaders(IOInput& input) {
   BmpInfo info;
   ReadFileHeader(input, info);
   if (info.headerSize < kBmpCoreHeaderSize || (info.headerSize > kBmpCoreHeaderSize && info.headerSize < 16)) {
-    throw TIOCodecError("BMP header size " + std::to_string(info.headerSize) + " is not valid");
+    throw IOCodecError("BMP header size " + std::to_string(info.headerSize) + " is not valid");
   }
   std::uint8_t header[kBmpV5HeaderSize] = {};
   const std::size_t toRead = std::min<std::uint32_t>(info.headerSize, kBmpV5HeaderSize) - 4;
-  if (!input.ReadExact(header + 4, toRead)) throw TIOCodecError("BMP header truncated");
+  if (!input.ReadExact(header + 4, toRead)) throw IOCodecError("BMP header truncated");
   if (info.Core()) {
     ReadCoreFields(header, info);
   } else {
@@ -130,7 +130,7 @@ BmpInfo ReadHeaders(TIOInput& input) {
     const int count = info.compression == kBmpAlphaBitFields ? 4 : 3;
     std::uint8_t masks[16];
     if (!input.Seek(info.paletteOffset) || !input.ReadExact(masks, 4 * static_cast<std::size_t>(count))) {
-      throw TIOCodecError("BMP colour masks truncated");
+      throw IOCodecError("BMP colour masks truncated");
     }
     for (int i = 0; i < count; ++i) info.masks[i] = U32(masks + 4 * i);
     info.masksGiven = true;
@@ -142,21 +142,21 @@ BmpInfo ReadHeaders(TIOInput& input) {
 void CheckSupported(const BmpInfo& info) {
   const int bits = info.bitCount;
   if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-    throw TIOCodecError("BMP with " + std::to_string(bits) + " bits per pixel is not supported");
+    throw IOCodecError("BMP with " + std::to_string(bits) + " bits per pixel is not supported");
   }
-  if (info.width <= 0 || info.height <= 0) throw TIOCodecError("BMP size is not valid");
+  if (info.width <= 0 || info.height <= 0) throw IOCodecError("BMP size is not valid");
   const std::uint32_t c = info.compression;
   const bool masked = (c == kBmpBitFields || c == kBmpAlphaBitFields) && !info.Os2v2() && (bits == 16 || bits == 32);
   const bool ok = c == kBmpRgb || (c == kBmpRle8 && bits == 8) || (c == kBmpRle4 && bits == 4) || masked;
-  if (!ok) throw TIOCodecError("BMP compression " + std::to_string(c) + " is not supported at this depth");
-  if ((c == kBmpRle8 || c == kBmpRle4) && info.topDown) throw TIOCodecError("top-down BMP cannot be run-length coded");
+  if (!ok) throw IOCodecError("BMP compression " + std::to_string(c) + " is not supported at this depth");
+  if ((c == kBmpRle8 || c == kBmpRle4) && info.topDown) throw IOCodecError("top-down BMP cannot be run-length coded");
 }
 
-std::vector<TRGB> ReadPalette(TIOInput& input, const BmpInfo& info) {
+std::vector<RgbTriple> ReadPalette(IOInput& input, const BmpInfo& info) {
   if (info.bitCount > 8) return {};
   const int entrySize = info.Core() ? 3 : 4;
   if (std::int64_t{info.colorsUsed} * entrySize > input.Size()) {
-    throw TIOCodecError("BMP palette of " + std::to_string(info.colorsUsed) + " colours is larger than the file");
+    throw IOCodecError("BMP palette of " + std::to_string(info.colorsUsed) + " colours is larger than the file");
   }
   std::int64_t count = std::int64_t{1} << info.bitCount;
   if (info.colorsUsed > 0 && info.colorsUsed < count) count = info.colorsUsed;
@@ -165,19 +165,19 @@ std::vector<TRGB> ReadPalette(TIOInput& input, const BmpInfo& info) {
   if (info.dataOffset > info.paletteOffset) {
     count = std::min(count, (info.dataOffset - info.paletteOffset) / entrySize);
   }
-  std::vector<TRGB> palette(std::size_t{1} << info.bitCount);
+  std::vector<RgbTriple> palette(std::size_t{1} << info.bitCount);
   if (!input.Seek(info.paletteOffset)) return palette;
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(count * entrySize));
   const std::size_t got = input.Read(raw.data(), raw.size()) / static_cast<std::size_t>(entrySize);
   for (std::size_t i = 0; i < got; ++i)
-    palette[i] = TRGB{raw[i * entrySize], raw[i * entrySize + 1], raw[i * entrySize + 2]};
+    palette[i] = RgbTriple{raw[i * entrySize], raw[i * entrySize + 1], raw[i * entrySize + 2]};
   return palette;
 }
 
 // A 1-bit palette of black and white loads as a bilevel buffer.
-bool IsBlackWhite(const std::vector<TRGB>& palette, bool& inverted) {
-  const TRGB black{0, 0, 0};
-  const TRGB white{255, 255, 255};
+bool IsBlackWhite(const std::vector<RgbTriple>& palette, bool& inverted) {
+  const RgbTriple black{0, 0, 0};
+  const RgbTriple white{255, 255, 255};
   if (palette.size() != 2) return false;
   inverted = palette[0] == white && palette[1] == black;
   return (palette[0] == black && palette[1] == white) || inverted;
@@ -190,9 +190,9 @@ void SetParameters(TIOParamsVals& params, const BmpInfo& info) {
     params.DpiX = DpiFromPixelsPerMetre(info.xPixelsPerMetre);
     params.DpiY = DpiFromPixelsPerMetre(info.yPixelsPerMetre);
   }
-  params.BMP_Version = info.Core()    ? TIOBMPVersion::ioBMP_BMOS2V1
-                       : info.Os2v2() ? TIOBMPVersion::ioBMP_BMOS2V2
-                                      : TIOBMPVersion::ioBMP_BM3;
+  params.BMP_Version = info.Core()    ? IOBMPVersion::ioBMP_BMOS2V1
+                       : info.Os2v2() ? IOBMPVersion::ioBMP_BMOS2V2
+                                      : IOBMPVersion::ioBMP_BM3;
   params.BMP_Compression = info.compression == kBmpRle4 || info.compression == kBmpRle8;
 }
 
@@ -201,12 +201,12 @@ int ImageRow(const BmpInfo& info, std::int64_t fileRow) {
 }
 
 void StoreIndexRow(std::uint8_t* row, const std::uint8_t* line, int width, int bitCount,
-                   const std::vector<TRGB>& palette) {
+                   const std::vector<RgbTriple>& palette) {
   const int perByte = 8 / bitCount;
   const int mask = (1 << bitCount) - 1;
   for (int x = 0; x < width; ++x) {
     const int shift = (perByte - 1 - x % perByte) * bitCount;
-    const TRGB c = palette[static_cast<std::size_t>((line[x / perByte] >> shift) & mask)];
+    const RgbTriple c = palette[static_cast<std::size_t>((line[x / perByte] >> shift) & mask)];
     std::memcpy(row + 3 * x, &c, 3);
   }
 }
@@ -251,7 +251,7 @@ class MaskedPixels {
   bool anyAlpha_ = false;
 };
 
-void ReadUncompressed(TIOReadContext& ctx, const BmpInfo& info, const std::vector<TRGB>& palette) {
+void ReadUncompressed(IOReadContext& ctx, const BmpInfo& info, const std::vector<RgbTriple>& palette) {
   const int width = static_cast<int>(info.width);
   const int height = static_cast<int>(info.height);
   const std::int64_t stride = BmpStride(info.width, info.bitCount);
@@ -283,7 +283,7 @@ void ReadUncompressed(TIOReadContext& ctx, const BmpInfo& info, const std::vecto
   if (withAlpha && !masked.AnyAlpha()) bitmap.DropAlpha();
 }
 
-void ReadRunLength(TIOReadContext& ctx, const BmpInfo& info, const std::vector<TRGB>& palette) {
+void ReadRunLength(IOReadContext& ctx, const BmpInfo& info, const std::vector<RgbTriple>& palette) {
   const int width = static_cast<int>(info.width);
   const int height = static_cast<int>(info.height);
   ctx.AllocateImage(width, height, ieRGB24);
@@ -299,17 +299,17 @@ void ReadRunLength(TIOReadContext& ctx, const BmpInfo& info, const std::vector<T
 
 }  // namespace
 
-void ReadBmp(TIOReadContext& ctx) {
-  TIOInput& input = ctx.Input();
+void ReadBmp(IOReadContext& ctx) {
+  IOInput& input = ctx.Input();
   const BmpInfo info = ReadHeaders(input);
   CheckSupported(info);
   SetParameters(ctx.Params(), info);
-  const std::vector<TRGB> palette = ReadPalette(input, info);
+  const std::vector<RgbTriple> palette = ReadPalette(input, info);
   // Data offsets that point into the headers are taken as "right after the
   // palette", where writers that leave the field 0 put the pixels.
   std::int64_t dataOffset = info.dataOffset;
   if (dataOffset < info.paletteOffset) dataOffset = input.Position();
-  if (!input.Seek(dataOffset)) throw TIOCodecError("BMP pixel data offset lies outside the file");
+  if (!input.Seek(dataOffset)) throw IOCodecError("BMP pixel data offset lies outside the file");
   if (info.compression == kBmpRle4 || info.compression == kBmpRle8) {
     ReadRunLength(ctx, info, palette);
   } else {

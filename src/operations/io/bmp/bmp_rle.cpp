@@ -9,7 +9,7 @@ constexpr int kMaxRun = 255;
 
 class RleDecoder {
  public:
-  RleDecoder(const std::vector<std::uint8_t>& data, int width, int height, int bitCount, const TBmpRowSink& sink)
+  RleDecoder(const std::vector<std::uint8_t>& data, int width, int height, int bitCount, const BmpRowSink& sink)
       : data_(data),
         width_(width),
         height_(height),
@@ -86,7 +86,7 @@ class RleDecoder {
   const int height_;
   const bool nibbles_;
   std::vector<std::uint8_t> line_;
-  const TBmpRowSink& sink_;
+  const BmpRowSink& sink_;
   std::size_t pos_ = 0;
   int row_ = 0;
   int x_ = 0;
@@ -118,7 +118,7 @@ void EmitAbsolute(const std::uint8_t* indices, int length, bool nibbles, std::ve
 
 }  // namespace
 
-bool DecodeBmpRle(const std::vector<std::uint8_t>& data, int width, int height, int bitCount, const TBmpRowSink& sink) {
+bool DecodeBmpRle(const std::vector<std::uint8_t>& data, int width, int height, int bitCount, const BmpRowSink& sink) {
   return RleDecoder(data, width, height, bitCount, sink).Run();
 }
 

@@ -39,20 +39,20 @@ std::uint32_t SizeField(std::int64_t size) {
 }
 
 struct BmpLayout {
-  TIOBMPVersion version = TIOBMPVersion::ioBMP_BM3;
+  IOBMPVersion version = IOBMPVersion::ioBMP_BM3;
   int width = 0;
   int height = 0;
   int depth = 24;
   std::uint32_t compression = kBmpRgb;
-  std::vector<TPaletteColour> palette;  // 2^depth entries for depth <= 8
+  std::vector<PaletteColour> palette;  // 2^depth entries for depth <= 8
   std::int64_t imageSize = 0;
 };
 
 std::vector<std::uint8_t> BuildHeaders(const BmpLayout& layout, const TIOParamsVals& params) {
-  const bool core = layout.version == TIOBMPVersion::ioBMP_BMOS2V1;
-  const std::uint32_t infoSize = core                                             ? kBmpCoreHeaderSize
-                                 : layout.version == TIOBMPVersion::ioBMP_BMOS2V2 ? kBmpOs2v2HeaderSize
-                                                                                  : kBmpInfoHeaderSize;
+  const bool core = layout.version == IOBMPVersion::ioBMP_BMOS2V1;
+  const std::uint32_t infoSize = core                                            ? kBmpCoreHeaderSize
+                                 : layout.version == IOBMPVersion::ioBMP_BMOS2V2 ? kBmpOs2v2HeaderSize
+                                                                                 : kBmpInfoHeaderSize;
   const std::int64_t paletteBytes = static_cast<std::int64_t>(layout.palette.size()) * (core ? 3 : 4);
   const std::int64_t dataOffset = kBmpFileHeaderSize + infoSize + paletteBytes;
   std::vector<std::uint8_t> out = {'B', 'M'};
@@ -78,7 +78,7 @@ std::vector<std::uint8_t> BuildHeaders(const BmpLayout& layout, const TIOParamsV
     Put32(out, 0);
     out.resize(kBmpFileHeaderSize + infoSize, 0);  // OS/2 2.x: the extra fields stay 0
   }
-  for (const TPaletteColour& c : layout.palette) {
+  for (const PaletteColour& c : layout.palette) {
     out.insert(out.end(), {c.b, c.g, c.r});
     if (!core) out.push_back(0);
   }
@@ -89,7 +89,7 @@ std::vector<std::uint8_t> BuildHeaders(const BmpLayout& layout, const TIOParamsV
 struct PixelSource {
   TIEBitmap* rgb = nullptr;   // depth 24 and 32 (and 1 from a bilevel buffer)
   TIEBitmap* bits = nullptr;  // depth 1 from a 1-bit buffer
-  TQuantisedImage indices;    // depth 1 from colours, 4 and 8
+  QuantisedImage indices;     // depth 1 from colours, 4 and 8
 };
 
 void PackIndices(const std::uint8_t* indices, int width, int depth, std::uint8_t* line) {
@@ -118,7 +118,7 @@ void FillLine(PixelSource& source, const BmpLayout& layout, TIEBitmap& bitmap, i
   }
 }
 
-const std::vector<TPaletteColour> kBlackWhite = {{0, 0, 0, 255}, {255, 255, 255, 255}};
+const std::vector<PaletteColour> kBlackWhite = {{0, 0, 0, 255}, {255, 255, 255, 255}};
 
 // Settles the palette and the pixel source for the chosen depth.
 void PreparePixels(TIEBitmap& bitmap, TIEBitmap& scratch, BmpLayout& layout, PixelSource& source) {
@@ -139,10 +139,10 @@ void PreparePixels(TIEBitmap& bitmap, TIEBitmap& scratch, BmpLayout& layout, Pix
   } else {
     source.rgb = &WithKind(bitmap, scratch, ieRGB24);
   }
-  if (layout.depth <= 8) layout.palette.resize(std::size_t{1} << layout.depth, TPaletteColour{0, 0, 0, 255});
+  if (layout.depth <= 8) layout.palette.resize(std::size_t{1} << layout.depth, PaletteColour{0, 0, 0, 255});
 }
 
-void WriteUncompressed(TIOWriteContext& ctx, BmpLayout& layout, PixelSource& source) {
+void WriteUncompressed(IOWriteContext& ctx, BmpLayout& layout, PixelSource& source) {
   const std::int64_t stride = BmpStride(layout.width, layout.depth);
   layout.imageSize = stride * layout.height;
   const std::vector<std::uint8_t> headers = BuildHeaders(layout, ctx.Params());
@@ -156,7 +156,7 @@ void WriteUncompressed(TIOWriteContext& ctx, BmpLayout& layout, PixelSource& sou
   }
 }
 
-void WriteRunLength(TIOWriteContext& ctx, BmpLayout& layout, PixelSource& source) {
+void WriteRunLength(IOWriteContext& ctx, BmpLayout& layout, PixelSource& source) {
   std::vector<std::uint8_t> data;
   for (int r = 0; r < layout.height; ++r) {
     EncodeBmpRleRow(source.indices.IndexRow(layout.height - 1 - r), layout.width, layout.depth, data);
@@ -171,22 +171,22 @@ void WriteRunLength(TIOWriteContext& ctx, BmpLayout& layout, PixelSource& source
 
 }  // namespace
 
-void WriteBmp(TIOWriteContext& ctx) {
+void WriteBmp(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const TIOParamsVals& params = ctx.Params();
   BmpLayout layout;
   layout.version = params.BMP_Version;
   layout.width = bitmap.Width();
   layout.height = bitmap.Height();
-  if (layout.width <= 0 || layout.height <= 0) throw TIOCodecError("empty image");
+  if (layout.width <= 0 || layout.height <= 0) throw IOCodecError("empty image");
   layout.depth = ChooseDepth(params, bitmap);
-  if (layout.version == TIOBMPVersion::ioBMP_BMOS2V1) {
+  if (layout.version == IOBMPVersion::ioBMP_BMOS2V1) {
     // The 12-byte header has 16-bit sizes and no alpha or compression.
-    if (layout.width > 0xFFFF || layout.height > 0xFFFF) throw TIOCodecError("image too large for an OS/2 1.x bitmap");
+    if (layout.width > 0xFFFF || layout.height > 0xFFFF) throw IOCodecError("image too large for an OS/2 1.x bitmap");
     layout.depth = std::min(layout.depth, 24);
   }
   const bool runLength = params.BMP_Compression && (layout.depth == 4 || layout.depth == 8) &&
-                         layout.version != TIOBMPVersion::ioBMP_BMOS2V1;
+                         layout.version != IOBMPVersion::ioBMP_BMOS2V1;
   if (runLength) layout.compression = layout.depth == 4 ? kBmpRle4 : kBmpRle8;
 
   TIEBitmap scratch;

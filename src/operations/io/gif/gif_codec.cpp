@@ -21,6 +21,6 @@ std::vector<int> GifRowOrder(int height, bool interlaced) {
   return order;
 }
 
-void RegisterGifCodec(TIOCodecRegistry& registry) { registry.Add({TIOFileType::ioGIF, {".gif"}, ReadGif, WriteGif}); }
+void RegisterGifCodec(IOCodecRegistry& registry) { registry.Add({IOFileType::ioGIF, {".gif"}, ReadGif, WriteGif}); }
 
 }  // namespace vorn

@@ -11,10 +11,10 @@ namespace vorn {
 
 // The first frame on the logical screen; pixels the frame leaves
 // uncovered or marks transparent become transparent alpha.
-void ReadGif(TIOReadContext& ctx);
+void ReadGif(IOReadContext& ctx);
 // One frame of at most 256 colours (two for a 1-bit buffer); alpha below
 // half becomes the transparent colour.
-void WriteGif(TIOWriteContext& ctx);
+void WriteGif(IOWriteContext& ctx);
 
 // The order in which a frame stores its rows: top to bottom, or for an
 // interlaced frame every 8th row from 0, every 8th from 4, every 4th from 2,

@@ -14,7 +14,7 @@ namespace {
 
 int ReadFromInput(GifFileType* gif, GifByteType* data, int length) {
   if (length <= 0) return 0;
-  return static_cast<int>(static_cast<TIOInput*>(gif->UserData)->Read(data, static_cast<std::size_t>(length)));
+  return static_cast<int>(static_cast<IOInput*>(gif->UserData)->Read(data, static_cast<std::size_t>(length)));
 }
 
 struct GifCloser {
@@ -37,14 +37,14 @@ struct FrameInfo {
 };
 
 // A frame without any colour table is shown in grey levels.
-TRGB ColourOf(const FrameInfo& frame, int index) {
+RgbTriple ColourOf(const FrameInfo& frame, int index) {
   if (frame.colours == nullptr) {
     const auto level = static_cast<std::uint8_t>(index);
-    return TRGB{level, level, level};
+    return RgbTriple{level, level, level};
   }
-  if (index >= frame.colours->ColorCount) return TRGB{};
+  if (index >= frame.colours->ColorCount) return RgbTriple{};
   const GifColorType& c = frame.colours->Colors[index];
-  return TRGB{c.Blue, c.Green, c.Red};
+  return RgbTriple{c.Blue, c.Green, c.Red};
 }
 
 FrameInfo DescribeFrame(GifFileType* gif, const GraphicsControlBlock& control) {
@@ -75,7 +75,7 @@ void StoreLine(TIEBitmap& bitmap, const FrameInfo& frame, const GifImageDesc& im
   for (int i = 0; i < image.Width; ++i) {
     const int x = image.Left + i;
     if (x < 0 || x >= bitmap.Width()) continue;
-    const TRGB colour = ColourOf(frame, line[static_cast<std::size_t>(i)]);
+    const RgbTriple colour = ColourOf(frame, line[static_cast<std::size_t>(i)]);
     row[3 * x] = colour.b;
     row[3 * x + 1] = colour.g;
     row[3 * x + 2] = colour.r;
@@ -88,7 +88,7 @@ void StoreLine(TIEBitmap& bitmap, const FrameInfo& frame, const GifImageDesc& im
   }
 }
 
-void DecodeFirstFrame(TIOReadContext& ctx, GifFileType* gif, const GraphicsControlBlock& control) {
+void DecodeFirstFrame(IOReadContext& ctx, GifFileType* gif, const GraphicsControlBlock& control) {
   const FrameInfo frame = DescribeFrame(gif, control);
   FillParams(gif, frame, ctx.Params());
   TIEBitmap& bitmap = ctx.Bitmap();
@@ -135,11 +135,11 @@ bool SkipFrameData(GifFileType* gif) {
 
 }  // namespace
 
-void ReadGif(TIOReadContext& ctx) {
+void ReadGif(IOReadContext& ctx) {
   int error = 0;
   GifHandle gif(DGifOpen(&ctx.Input(), ReadFromInput, &error));
-  if (!gif) throw TIOCodecError(std::string("GIF: ") + GifErrorString(error));
-  if (gif->SWidth <= 0 || gif->SHeight <= 0) throw TIOCodecError("GIF screen size is not valid");
+  if (!gif) throw IOCodecError(std::string("GIF: ") + GifErrorString(error));
+  if (gif->SWidth <= 0 || gif->SHeight <= 0) throw IOCodecError("GIF screen size is not valid");
   // The screen is the announced size, whatever happens to the frame.
   ctx.AllocateImage(gif->SWidth, gif->SHeight, ieRGB24);
   GraphicsControlBlock control{};
@@ -162,7 +162,7 @@ void ReadGif(TIOReadContext& ctx) {
       ok = ReadExtension(gif.get(), frames == 0, control);
     }
     if (!ok || type == TERMINATE_RECORD_TYPE) {
-      if (frames == 0) throw TIOCodecError(ok ? "the GIF file holds no image" : GifError(gif.get()));
+      if (frames == 0) throw IOCodecError(ok ? "the GIF file holds no image" : GifError(gif.get()));
       break;
     }
   }

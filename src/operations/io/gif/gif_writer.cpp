@@ -36,13 +36,13 @@ struct MapCloser {
 };
 
 struct IndexedImage {
-  TQuantisedImage pixels;
+  QuantisedImage pixels;
   int transparent = NO_TRANSPARENT_COLOR;
 };
 
 IndexedImage FromBits(TIEBitmap& bitmap) {
   IndexedImage image;
-  TQuantisedImage& q = image.pixels;
+  QuantisedImage& q = image.pixels;
   q.width = bitmap.Width();
   q.height = bitmap.Height();
   q.palette = {{0, 0, 0, 255}, {255, 255, 255, 255}};
@@ -98,14 +98,14 @@ IndexedImage Quantise(TIEBitmap& bitmap) {
 // Without alpha, the parameters may still name a transparent colour.
 void ApplyTransparentColour(IndexedImage& image, const TIOParamsVals& params) {
   if (image.transparent != NO_TRANSPARENT_COLOR || !params.GIF_Transparent) return;
-  const TRGB c = params.GIF_TranspColor;
+  const RgbTriple c = params.GIF_TranspColor;
   const auto& palette = image.pixels.palette;
   const auto found =
-      std::ranges::find_if(palette, [&](const TPaletteColour& p) { return p.r == c.r && p.g == c.g && p.b == c.b; });
+      std::ranges::find_if(palette, [&](const PaletteColour& p) { return p.r == c.r && p.g == c.g && p.b == c.b; });
   if (found != palette.end()) image.transparent = static_cast<int>(found - palette.begin());
 }
 
-std::unique_ptr<ColorMapObject, MapCloser> MakeColourMap(const std::vector<TPaletteColour>& palette) {
+std::unique_ptr<ColorMapObject, MapCloser> MakeColourMap(const std::vector<PaletteColour>& palette) {
   // A GIF colour table has a power-of-two size of at least two entries.
   const int size = 1 << GifBitSize(static_cast<int>(std::max<std::size_t>(palette.size(), 2)));
   std::vector<GifColorType> colours(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
@@ -116,7 +116,7 @@ std::unique_ptr<ColorMapObject, MapCloser> MakeColourMap(const std::vector<TPale
 void Check(GifFileType* gif, int result) {
   if (result != GIF_ERROR) return;
   const char* text = GifErrorString(gif->Error);
-  throw TIOCodecError(std::string("GIF: ") + (text != nullptr ? text : "encoding error"));
+  throw IOCodecError(std::string("GIF: ") + (text != nullptr ? text : "encoding error"));
 }
 
 void PutControlBlock(GifFileType* gif, int transparent) {
@@ -130,18 +130,18 @@ void PutControlBlock(GifFileType* gif, int transparent) {
 
 }  // namespace
 
-void WriteGif(TIOWriteContext& ctx) {
+void WriteGif(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
-  if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide) throw TIOCodecError("too large for GIF");
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
+  if (bitmap.Width() > kMaxGifSide || bitmap.Height() > kMaxGifSide) throw IOCodecError("too large for GIF");
   IndexedImage image = bitmap.Kind() == ieBW1 ? FromBits(bitmap) : Quantise(bitmap);
   ApplyTransparentColour(image, ctx.Params());
   const auto colourMap = MakeColourMap(image.pixels.palette);
-  if (!colourMap) throw TIOCodecError("GIF colour table could not be made");
+  if (!colourMap) throw IOCodecError("GIF colour table could not be made");
 
   int error = 0;
   GifHandle gif(EGifOpen(ctx.Output(), WriteToOutput, &error));
-  if (!gif) throw TIOCodecError(std::string("GIF: ") + GifErrorString(error));
+  if (!gif) throw IOCodecError(std::string("GIF: ") + GifErrorString(error));
   const bool transparency = image.transparent != NO_TRANSPARENT_COLOR;
   EGifSetGifVersion(gif.get(), transparency);
   Check(gif.get(),
@@ -158,7 +158,7 @@ void WriteGif(TIOWriteContext& ctx) {
     ctx.ReportRows(static_cast<std::int64_t>(i) + 1, bitmap.Height());
   }
   GifFileType* raw = gif.release();
-  if (EGifCloseFile(raw, &error) == GIF_ERROR) throw TIOCodecError(std::string("GIF: ") + GifErrorString(error));
+  if (EGifCloseFile(raw, &error) == GIF_ERROR) throw IOCodecError(std::string("GIF: ") + GifErrorString(error));
 }
 
 }  // namespace vorn

@@ -5,9 +5,9 @@ namespace vorn {
 
 // Cursors are icons with a hot spot; this program reads them and never
 // writes them.
-void RegisterIcoCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioICO, {".ico"}, ReadIconFile, WriteIconFile});
-  registry.Add({TIOFileType::ioCUR, {".cur"}, ReadIconFile, nullptr});
+void RegisterIcoCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioICO, {".ico"}, ReadIconFile, WriteIconFile});
+  registry.Add({IOFileType::ioCUR, {".cur"}, ReadIconFile, nullptr});
 }
 
 }  // namespace vorn

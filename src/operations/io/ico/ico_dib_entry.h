@@ -5,7 +5,7 @@
 // alpha channel: a 32-bit picture's own alpha, or the AND mask when the
 // picture has none (or leaves it all zero). A 32-bit picture with real alpha
 // needs no mask, so a missing mask is no fault there; everywhere else
-// truncated data throws TIOCodecError after the rows it could decode.
+// truncated data throws IOCodecError after the rows it could decode.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,6 @@ namespace vorn {
 
 // `picture` and `size` delimit the entry's bytes; `fileOffset` is where
 // they start in ctx.Input().
-void DecodeDibEntry(TIOReadContext& ctx, const std::uint8_t* picture, std::size_t size, std::int64_t fileOffset);
+void DecodeDibEntry(IOReadContext& ctx, const std::uint8_t* picture, std::size_t size, std::int64_t fileOffset);
 
 }  // namespace vorn

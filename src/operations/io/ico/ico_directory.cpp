@@ -26,7 +26,7 @@ std::uint32_t GetBE32(const std::uint8_t* bytes) {
 int PngSamples(int colourType) { return colourType == 2 || colourType == 6 ? 3 : 1; }
 int PngChannels(int colourType) { return colourType == 6 ? 4 : colourType == 4 ? 2 : PngSamples(colourType); }
 
-std::optional<TIconEntry> ProbePng(const std::uint8_t* data, TIconEntry entry) {
+std::optional<IconEntry> ProbePng(const std::uint8_t* data, IconEntry entry) {
   const std::uint32_t width = GetBE32(data + 16);
   const std::uint32_t height = GetBE32(data + 20);
   if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<TIconEntry> ProbePng(const std::uint8_t* data, TIconEntry entry) {
   return entry;
 }
 
-std::optional<TIconEntry> ProbeDib(const std::uint8_t* data, TIconEntry entry) {
+std::optional<IconEntry> ProbeDib(const std::uint8_t* data, IconEntry entry) {
   const auto width = static_cast<std::int32_t>(GetLE32(data + 4));
   const auto height = static_cast<std::int32_t>(GetLE32(data + 8)) / 2;
   if (GetLE32(data) < kDibHeaderBytes || width <= 0 || height <= 0) return std::nullopt;
@@ -56,12 +56,12 @@ std::optional<TIconEntry> ProbeDib(const std::uint8_t* data, TIconEntry entry) {
 // Where the picture of directory entry `index` lies. A data size too small
 // to hold even a bitmap header is a field some cursor writers leave wrong:
 // the picture then runs to the end of the file.
-std::optional<TIconEntry> ProbeEntry(const std::vector<std::uint8_t>& file, int index) {
+std::optional<IconEntry> ProbeEntry(const std::vector<std::uint8_t>& file, int index) {
   const std::uint8_t* field = file.data() + kIconHeaderBytes + static_cast<std::size_t>(index) * kIconEntryBytes;
   const std::size_t offset = GetLE32(field + kEntryOffsetAt);
   const std::size_t declared = GetLE32(field + kEntrySizeAt);
   if (offset >= file.size()) return std::nullopt;
-  TIconEntry entry;
+  IconEntry entry;
   entry.index = index;
   entry.offset = offset;
   const std::size_t available = file.size() - offset;
@@ -75,28 +75,28 @@ std::optional<TIconEntry> ProbeEntry(const std::vector<std::uint8_t>& file, int 
 
 }  // namespace
 
-TIconDirectory ReadIconDirectory(const std::vector<std::uint8_t>& file) {
-  if (file.size() < kIconHeaderBytes) throw TIOCodecError("icon header truncated");
+IconDirectory ReadIconDirectory(const std::vector<std::uint8_t>& file) {
+  if (file.size() < kIconHeaderBytes) throw IOCodecError("icon header truncated");
   const int type = GetLE16(file.data() + 2);
   if (GetLE16(file.data()) != 0 || (type != kIconTypeIcon && type != kIconTypeCursor)) {
-    throw TIOCodecError("not an icon or cursor file");
+    throw IOCodecError("not an icon or cursor file");
   }
-  TIconDirectory directory;
+  IconDirectory directory;
   directory.count = GetLE16(file.data() + 4);
-  if (directory.count == 0) throw TIOCodecError("icon file without pictures");
+  if (directory.count == 0) throw IOCodecError("icon file without pictures");
   if (file.size() < kIconHeaderBytes + static_cast<std::size_t>(directory.count) * kIconEntryBytes) {
-    throw TIOCodecError("icon directory truncated");
+    throw IOCodecError("icon directory truncated");
   }
   for (int i = 0; i < directory.count; ++i) {
     if (auto entry = ProbeEntry(file, i)) directory.entries.push_back(*entry);
   }
-  if (directory.entries.empty()) throw TIOCodecError("icon file without a readable picture");
+  if (directory.entries.empty()) throw IOCodecError("icon file without a readable picture");
   return directory;
 }
 
-const TIconEntry& ChooseLargestEntry(const TIconDirectory& directory) {
-  const TIconEntry* best = &directory.entries.front();
-  for (const TIconEntry& entry : directory.entries) {
+const IconEntry& ChooseLargestEntry(const IconDirectory& directory) {
+  const IconEntry* best = &directory.entries.front();
+  for (const IconEntry& entry : directory.entries) {
     const std::int64_t area = std::int64_t{entry.width} * entry.height;
     const std::int64_t bestArea = std::int64_t{best->width} * best->height;
     if (area > bestArea || (area == bestArea && entry.bitsPerPixel > best->bitsPerPixel)) best = &entry;

@@ -1,7 +1,7 @@
 // The directory of an icon or cursor file: which pictures it holds, where,
 // and how large each really is (read from the picture's own header, since
 // directory bytes cannot say 300 and some writers leave them wrong).
-// Pure functions on the file's bytes; failures throw TIOCodecError.
+// Pure functions on the file's bytes; failures throw IOCodecError.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 
 namespace vorn {
 
-struct TIconEntry {
+struct IconEntry {
   int index = 0;
   std::size_t offset = 0;  // of the picture within the file
   std::size_t size = 0;    // bytes the picture may use
@@ -24,14 +24,14 @@ struct TIconEntry {
   int samplesPerPixel = 3;
 };
 
-struct TIconDirectory {
-  int count = 0;                    // entries listed
-  std::vector<TIconEntry> entries;  // those with a readable picture header
+struct IconDirectory {
+  int count = 0;                   // entries listed
+  std::vector<IconEntry> entries;  // those with a readable picture header
 };
 
-TIconDirectory ReadIconDirectory(const std::vector<std::uint8_t>& file);
+IconDirectory ReadIconDirectory(const std::vector<std::uint8_t>& file);
 
 // The largest picture; among equally large ones the deepest, then the first.
-const TIconEntry& ChooseLargestEntry(const TIconDirectory& directory);
+const IconEntry& ChooseLargestEntry(const IconDirectory& directory);
 
 }  // namespace vorn

@@ -29,8 +29,8 @@ inline std::int64_t DibStride(std::int64_t width, int bitsPerPixel) { return (wi
 // Loads the largest picture of the file (ties: the deepest, then the first)
 // into ieRGB24 with an alpha channel when any pixel is not opaque. Icons
 // have no resolution, so loads give 300 x 300.
-void ReadIconFile(TIOReadContext& ctx);
+void ReadIconFile(IOReadContext& ctx);
 // Writes one 32-bit picture with alpha and AND mask.
-void WriteIconFile(TIOWriteContext& ctx);
+void WriteIconFile(IOWriteContext& ctx);
 
 }  // namespace vorn

@@ -10,8 +10,8 @@
 namespace vorn {
 namespace {
 
-void DecodePngEntry(TIOReadContext& ctx, const std::uint8_t* picture, std::size_t size) {
-  const TBgraPixels pixels = DecodePngBytes(picture, size);
+void DecodePngEntry(IOReadContext& ctx, const std::uint8_t* picture, std::size_t size) {
+  const BgraPixels pixels = DecodePngBytes(picture, size);
   ctx.AllocateImage(pixels.width, pixels.height, ieRGB24);
   TIEBitmap& bitmap = ctx.Bitmap();
   for (int y = 0; y < pixels.height; ++y) {
@@ -31,10 +31,10 @@ void DecodePngEntry(TIOReadContext& ctx, const std::uint8_t* picture, std::size_
 
 }  // namespace
 
-void ReadIconFile(TIOReadContext& ctx) {
+void ReadIconFile(IOReadContext& ctx) {
   const std::vector<std::uint8_t> file = ctx.Input().ReadRest();
-  const TIconDirectory directory = ReadIconDirectory(file);
-  const TIconEntry& entry = ChooseLargestEntry(directory);
+  const IconDirectory directory = ReadIconDirectory(file);
+  const IconEntry& entry = ChooseLargestEntry(directory);
   ctx.Params().ImageCount = directory.count;
   ctx.Params().ImageIndex = entry.index;
   ctx.Params().BitsPerSample = entry.bitsPerSample;

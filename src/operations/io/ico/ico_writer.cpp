@@ -39,7 +39,7 @@ std::vector<std::uint8_t> BuildHeaders(int width, int height, std::uint32_t pict
   return out;
 }
 
-void WriteColourRows(TIOWriteContext& ctx, TIEBitmap& source) {
+void WriteColourRows(IOWriteContext& ctx, TIEBitmap& source) {
   const int width = source.Width();
   const int height = source.Height();
   std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 4);
@@ -61,7 +61,7 @@ void WriteColourRows(TIOWriteContext& ctx, TIEBitmap& source) {
 
 // Readers that ignore alpha show what the mask leaves: fully transparent
 // pixels are masked out.
-void WriteMaskRows(TIOWriteContext& ctx, TIEBitmap& source) {
+void WriteMaskRows(IOWriteContext& ctx, TIEBitmap& source) {
   const int width = source.Width();
   const int height = source.Height();
   std::vector<std::uint8_t> line(static_cast<std::size_t>(DibStride(width, 1)));
@@ -80,15 +80,15 @@ void WriteMaskRows(TIOWriteContext& ctx, TIEBitmap& source) {
 
 }  // namespace
 
-void WriteIconFile(TIOWriteContext& ctx) {
+void WriteIconFile(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int width = bitmap.Width();
   const int height = bitmap.Height();
-  if (width <= 0 || height <= 0) throw TIOCodecError("empty image");
+  if (width <= 0 || height <= 0) throw IOCodecError("empty image");
   const std::int64_t pictureBytes =
       kDibHeaderBytes + (DibStride(width, kWrittenBits) + DibStride(width, 1)) * std::int64_t{height};
   if (pictureBytes + kIconHeaderBytes + kIconEntryBytes > kMaxIconFileBytes) {
-    throw TIOCodecError("picture too large for an icon file");
+    throw IOCodecError("picture too large for an icon file");
   }
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, ieRGB24);

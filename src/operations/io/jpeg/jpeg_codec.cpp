@@ -4,16 +4,16 @@
 
 namespace vorn {
 
-J_DCT_METHOD DctMethodOf(TIOJPEGDCTMethod method) {
+J_DCT_METHOD DctMethodOf(IOJPEGDCTMethod method) {
   switch (method) {
-    case TIOJPEGDCTMethod::ioJPEG_IFAST: return JDCT_IFAST;
-    case TIOJPEGDCTMethod::ioJPEG_FLOAT: return JDCT_FLOAT;
+    case IOJPEGDCTMethod::ioJPEG_IFAST: return JDCT_IFAST;
+    case IOJPEGDCTMethod::ioJPEG_FLOAT: return JDCT_FLOAT;
     default: return JDCT_ISLOW;
   }
 }
 
-void RegisterJpegCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioJPEG, {".jpg", ".jpeg", ".jpe"}, ReadJpeg, WriteJpeg});
+void RegisterJpegCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioJPEG, {".jpg", ".jpeg", ".jpe"}, ReadJpeg, WriteJpeg});
 }
 
 }  // namespace vorn

@@ -10,10 +10,10 @@
 namespace vorn {
 
 // Decode failures, the library's message included, become the aborted flag.
-void ReadJpeg(TIOReadContext& ctx);
-void WriteJpeg(TIOWriteContext& ctx);
+void ReadJpeg(IOReadContext& ctx);
+void WriteJpeg(IOWriteContext& ctx);
 
 // The library's DCT method for the parameter (reader and writer alike).
-J_DCT_METHOD DctMethodOf(TIOJPEGDCTMethod method);
+J_DCT_METHOD DctMethodOf(IOJPEGDCTMethod method);
 
 }  // namespace vorn

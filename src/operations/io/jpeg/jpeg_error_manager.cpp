@@ -6,7 +6,7 @@ namespace vorn {
 namespace {
 
 [[noreturn]] void JumpBack(j_common_ptr cinfo) {
-  auto* manager = reinterpret_cast<TJpegErrorManager*>(cinfo->err);
+  auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, manager->message);
   std::longjmp(manager->jump, 1);
 }
@@ -25,7 +25,7 @@ void OutputMessage(j_common_ptr) {}
 
 }  // namespace
 
-jpeg_error_mgr* InstallJpegErrorManager(TJpegErrorManager& manager) {
+jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager) {
   jpeg_error_mgr* pub = jpeg_std_error(&manager.pub);
   pub->error_exit = ErrorExit;
   pub->emit_message = EmitMessage;

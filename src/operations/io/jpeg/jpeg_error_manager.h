@@ -20,39 +20,39 @@
 
 namespace vorn {
 
-class EIEJpegException : public TIOCodecError {
+class EIEJpegException : public IOCodecError {
  public:
-  using TIOCodecError::TIOCodecError;
+  using IOCodecError::IOCodecError;
 };
 
-struct TJpegErrorManager {
+struct JpegErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
 
 // Fills `manager` and returns the pointer to store in cinfo.err.
-jpeg_error_mgr* InstallJpegErrorManager(TJpegErrorManager& manager);
+jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager);
 
 // Destroys a libjpeg object however the codec leaves (normal return,
 // EIEJpegException after longjmp, or any other exception).
-class TJpegDecompressGuard {
+class JpegDecompressGuard {
  public:
-  explicit TJpegDecompressGuard(j_decompress_ptr cinfo) : cinfo_(cinfo) {}
-  ~TJpegDecompressGuard() { jpeg_destroy_decompress(cinfo_); }
-  TJpegDecompressGuard(const TJpegDecompressGuard&) = delete;
-  TJpegDecompressGuard& operator=(const TJpegDecompressGuard&) = delete;
+  explicit JpegDecompressGuard(j_decompress_ptr cinfo) : cinfo_(cinfo) {}
+  ~JpegDecompressGuard() { jpeg_destroy_decompress(cinfo_); }
+  JpegDecompressGuard(const JpegDecompressGuard&) = delete;
+  JpegDecompressGuard& operator=(const JpegDecompressGuard&) = delete;
 
  private:
   j_decompress_ptr cinfo_;
 };
 
-class TJpegCompressGuard {
+class JpegCompressGuard {
  public:
-  explicit TJpegCompressGuard(j_compress_ptr cinfo) : cinfo_(cinfo) {}
-  ~TJpegCompressGuard() { jpeg_destroy_compress(cinfo_); }
-  TJpegCompressGuard(const TJpegCompressGuard&) = delete;
-  TJpegCompressGuard& operator=(const TJpegCompressGuard&) = delete;
+  explicit JpegCompressGuard(j_compress_ptr cinfo) : cinfo_(cinfo) {}
+  ~JpegCompressGuard() { jpeg_destroy_compress(cinfo_); }
+  JpegCompressGuard(const JpegCompressGuard&) = delete;
+  JpegCompressGuard& operator=(const JpegCompressGuard&) = delete;
 
  private:
   j_compress_ptr cinfo_;

@@ -18,7 +18,7 @@ constexpr std::uint16_t kIptcResource = 0x0404;
 constexpr std::uint8_t kMarkerAPP2 = 0xE2;
 constexpr std::uint8_t kIptcTag = 0x1C;
 
-bool StartsWith(const TIOMarker& marker, std::uint8_t code, const char* id, std::size_t idSize) {
+bool StartsWith(const IOMarker& marker, std::uint8_t code, const char* id, std::size_t idSize) {
   return marker.code == code && marker.data.size() >= idSize && std::memcmp(marker.data.data(), id, idSize) == 0;
 }
 
@@ -64,7 +64,7 @@ std::vector<PhotoshopResource> ParsePhotoshop(const std::vector<std::uint8_t>& p
   return resources;
 }
 
-PhotoshopResource IptcResource(const std::vector<TIOIptcEntry>& entries) {
+PhotoshopResource IptcResource(const std::vector<IOIptcEntry>& entries) {
   const std::vector<std::uint8_t> data = EncodeIptc(entries);
   PhotoshopResource resource;
   resource.id = kIptcResource;
@@ -84,8 +84,8 @@ std::vector<std::uint8_t> BuildPhotoshopPayload(const std::vector<PhotoshopResou
 }
 
 void ReadIcc(TIOParamsVals& params) {
-  std::map<int, const TIOMarker*> chunks;
-  for (const TIOMarker& m : params.JPEG_MarkerList) {
+  std::map<int, const IOMarker*> chunks;
+  for (const IOMarker& m : params.JPEG_MarkerList) {
     if (StartsWith(m, kMarkerAPP2, kIccId, sizeof kIccId) && m.data.size() >= kIccHeaderSize) {
       chunks[m.data[sizeof kIccId]] = &m;
     }
@@ -98,13 +98,13 @@ void ReadIcc(TIOParamsVals& params) {
   }
 }
 
-std::vector<TIOMarker>::iterator FindMarker(std::vector<TIOMarker>& list, bool (*match)(const TIOMarker&)) {
+std::vector<IOMarker>::iterator FindMarker(std::vector<IOMarker>& list, bool (*match)(const IOMarker&)) {
   return std::ranges::find_if(list, match);
 }
 
 void UpdateExif(TIOParamsVals& params) {
   if (params.EXIF.Empty()) return;
-  TIOMarker marker{kMarkerAPP1, std::vector<std::uint8_t>(kExifId, kExifId + kExifHeaderSize)};
+  IOMarker marker{kMarkerAPP1, std::vector<std::uint8_t>(kExifId, kExifId + kExifHeaderSize)};
   marker.data.insert(marker.data.end(), params.EXIF.data.begin(), params.EXIF.data.end());
   auto& list = params.JPEG_MarkerList;
   const auto existing = FindMarker(list, IsExifMarker);
@@ -112,7 +112,7 @@ void UpdateExif(TIOParamsVals& params) {
     *existing = std::move(marker);
     return;
   }
-  const auto afterApp0 = std::ranges::find_if(list, [](const TIOMarker& m) { return m.code != kMarkerAPP0; });
+  const auto afterApp0 = std::ranges::find_if(list, [](const IOMarker& m) { return m.code != kMarkerAPP0; });
   list.insert(afterApp0, std::move(marker));
 }
 
@@ -129,7 +129,7 @@ void UpdateIptc(TIOParamsVals& params) {
     if (existing != list.end()) list.erase(existing);
     return;
   }
-  TIOMarker marker{kMarkerAPP13, BuildPhotoshopPayload(resources)};
+  IOMarker marker{kMarkerAPP13, BuildPhotoshopPayload(resources)};
   if (existing != list.end()) {
     *existing = std::move(marker);
   } else {
@@ -139,14 +139,14 @@ void UpdateIptc(TIOParamsVals& params) {
 
 }  // namespace
 
-bool IsJfifMarker(const TIOMarker& m) { return StartsWith(m, kMarkerAPP0, kJfifId, sizeof kJfifId); }
-bool IsExifMarker(const TIOMarker& m) { return StartsWith(m, kMarkerAPP1, kExifId, kExifHeaderSize - 1); }
-bool IsPhotoshopMarker(const TIOMarker& m) { return StartsWith(m, kMarkerAPP13, kPhotoshopId, sizeof kPhotoshopId); }
+bool IsJfifMarker(const IOMarker& m) { return StartsWith(m, kMarkerAPP0, kJfifId, sizeof kJfifId); }
+bool IsExifMarker(const IOMarker& m) { return StartsWith(m, kMarkerAPP1, kExifId, kExifHeaderSize - 1); }
+bool IsPhotoshopMarker(const IOMarker& m) { return StartsWith(m, kMarkerAPP13, kPhotoshopId, sizeof kPhotoshopId); }
 
 void ReadMarkerRecords(TIOParamsVals& params) {
   bool exifSeen = false;
   bool iptcSeen = false;
-  for (const TIOMarker& m : params.JPEG_MarkerList) {
+  for (const IOMarker& m : params.JPEG_MarkerList) {
     if (m.code == kMarkerCOM) {
       params.Comments.emplace_back(m.data.begin(), m.data.end());
     } else if (!exifSeen && IsExifMarker(m) && m.data.size() > kExifHeaderSize) {
@@ -169,11 +169,11 @@ void UpdateMarkerList(TIOParamsVals& params) {
   UpdateIptc(params);
 }
 
-std::vector<TIOIptcEntry> ParseIptc(const std::uint8_t* data, std::size_t size) {
-  std::vector<TIOIptcEntry> entries;
+std::vector<IOIptcEntry> ParseIptc(const std::uint8_t* data, std::size_t size) {
+  std::vector<IOIptcEntry> entries;
   std::size_t pos = 0;
   while (size - pos >= 5 && data[pos] == kIptcTag) {
-    TIOIptcEntry entry;
+    IOIptcEntry entry;
     entry.record = data[pos + 1];
     entry.dataset = data[pos + 2];
     std::size_t length = BigEndian(&data[pos + 3], 2);
@@ -193,9 +193,9 @@ std::vector<TIOIptcEntry> ParseIptc(const std::uint8_t* data, std::size_t size) 
   return entries;
 }
 
-std::vector<std::uint8_t> EncodeIptc(const std::vector<TIOIptcEntry>& entries) {
+std::vector<std::uint8_t> EncodeIptc(const std::vector<IOIptcEntry>& entries) {
   std::vector<std::uint8_t> out;
-  for (const TIOIptcEntry& e : entries) {
+  for (const IOIptcEntry& e : entries) {
     out.insert(out.end(), {kIptcTag, e.record, e.dataset});
     if (e.value.size() < 0x8000) {
       PutBigEndian(out, static_cast<std::uint32_t>(e.value.size()), 2);

@@ -16,9 +16,9 @@ namespace vorn {
 // 16 bits and counts itself.
 inline constexpr std::size_t kMaxMarkerPayload = 65533;
 
-bool IsJfifMarker(const TIOMarker& marker);
-bool IsExifMarker(const TIOMarker& marker);
-bool IsPhotoshopMarker(const TIOMarker& marker);
+bool IsJfifMarker(const IOMarker& marker);
+bool IsExifMarker(const IOMarker& marker);
+bool IsPhotoshopMarker(const IOMarker& marker);
 
 // Fills EXIF, IPTC, Comments and ICCProfile from params.JPEG_MarkerList.
 void ReadMarkerRecords(TIOParamsVals& params);
@@ -32,7 +32,7 @@ void UpdateMarkerList(TIOParamsVals& params);
 
 // IPTC-IIM datasets to and from bytes. Parsing stops at the first damaged
 // dataset and keeps those before it.
-std::vector<TIOIptcEntry> ParseIptc(const std::uint8_t* data, std::size_t size);
-std::vector<std::uint8_t> EncodeIptc(const std::vector<TIOIptcEntry>& entries);
+std::vector<IOIptcEntry> ParseIptc(const std::uint8_t* data, std::size_t size);
+std::vector<std::uint8_t> EncodeIptc(const std::vector<IOIptcEntry>& entries);
 
 }  // namespace vorn

@@ -26,13 +26,13 @@ void CollectMarkers(j_decompress_ptr cinfo, TIOParamsVals& params) {
   ReadMarkerRecords(params);
 }
 
-TIOJPEGColorSpace ColourSpaceOf(J_COLOR_SPACE space) {
+IOJPEGColorSpace ColourSpaceOf(J_COLOR_SPACE space) {
   switch (space) {
-    case JCS_GRAYSCALE: return TIOJPEGColorSpace::ioJPEG_GRAYLEV;
-    case JCS_RGB: return TIOJPEGColorSpace::ioJPEG_RGB;
-    case JCS_CMYK: return TIOJPEGColorSpace::ioJPEG_CMYK;
-    case JCS_YCCK: return TIOJPEGColorSpace::ioJPEG_YCbCrK;
-    default: return TIOJPEGColorSpace::ioJPEG_YCbCr;
+    case JCS_GRAYSCALE: return IOJPEGColorSpace::ioJPEG_GRAYLEV;
+    case JCS_RGB: return IOJPEGColorSpace::ioJPEG_RGB;
+    case JCS_CMYK: return IOJPEGColorSpace::ioJPEG_CMYK;
+    case JCS_YCCK: return IOJPEGColorSpace::ioJPEG_YCbCrK;
+    default: return IOJPEGColorSpace::ioJPEG_YCbCr;
   }
 }
 
@@ -71,7 +71,7 @@ void CmykToBgr(const std::uint8_t* cmyk, int width, bool inverted, std::uint8_t*
 
 // Calls the library; holds nothing with a destructor (see the error
 // manager's rules).
-void DecodeRows(j_decompress_ptr cinfo, TIOReadContext& ctx, std::uint8_t* cmykLine) {
+void DecodeRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* cmykLine) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
   const int height = static_cast<int>(cinfo->output_height);
@@ -91,10 +91,10 @@ struct DecodeScratch {
   std::vector<std::uint8_t> cmykLine;
 };
 
-void Decode(TIOReadContext& ctx, DecodeScratch& scratch) {
+void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
   jpeg_decompress_struct cinfo{};
-  const TJpegDecompressGuard guard(&cinfo);
-  TJpegErrorManager errors;
+  const JpegDecompressGuard guard(&cinfo);
+  JpegErrorManager errors;
   cinfo.err = InstallJpegErrorManager(errors);
   if (setjmp(errors.jump) != 0) throw EIEJpegException(errors.message);
   jpeg_create_decompress(&cinfo);
@@ -115,7 +115,7 @@ void Decode(TIOReadContext& ctx, DecodeScratch& scratch) {
 
 }  // namespace
 
-void ReadJpeg(TIOReadContext& ctx) {
+void ReadJpeg(IOReadContext& ctx) {
   DecodeScratch scratch;
   try {
     Decode(ctx, scratch);

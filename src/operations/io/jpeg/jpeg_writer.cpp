@@ -16,12 +16,12 @@ constexpr int kDensityDotsPerInch = 1;
 constexpr int kDefaultDpi = 300;
 constexpr int kMaxDensity = 0xFFFF;
 
-J_COLOR_SPACE TargetColourSpace(TIOJPEGColorSpace space) {
+J_COLOR_SPACE TargetColourSpace(IOJPEGColorSpace space) {
   switch (space) {
-    case TIOJPEGColorSpace::ioJPEG_GRAYLEV: return JCS_GRAYSCALE;
-    case TIOJPEGColorSpace::ioJPEG_YCbCr: return JCS_YCbCr;
-    case TIOJPEGColorSpace::ioJPEG_CMYK: return JCS_CMYK;
-    case TIOJPEGColorSpace::ioJPEG_YCbCrK: return JCS_YCCK;
+    case IOJPEGColorSpace::ioJPEG_GRAYLEV: return JCS_GRAYSCALE;
+    case IOJPEGColorSpace::ioJPEG_YCbCr: return JCS_YCbCr;
+    case IOJPEGColorSpace::ioJPEG_CMYK: return JCS_CMYK;
+    case IOJPEGColorSpace::ioJPEG_YCbCrK: return JCS_YCCK;
     default: return JCS_RGB;
   }
 }
@@ -31,10 +31,10 @@ UINT16 Density(int dpi) { return static_cast<UINT16>(dpi == 0 ? kDefaultDpi : st
 // The markers to write, in list order: APP14 never (the encoder writes its
 // own where the colour space needs one), nor the source's JFIF APP0, which
 // the encoder has just written with the current density.
-std::vector<TIOMarker> MarkersToWrite(TIOParamsVals& params) {
+std::vector<IOMarker> MarkersToWrite(TIOParamsVals& params) {
   UpdateMarkerList(params);
-  std::vector<TIOMarker> markers;
-  for (const TIOMarker& m : params.JPEG_MarkerList) {
+  std::vector<IOMarker> markers;
+  for (const IOMarker& m : params.JPEG_MarkerList) {
     if (m.code == kMarkerAPP14 || IsJfifMarker(m) || m.data.size() > kMaxMarkerPayload) continue;
     markers.push_back(m);
   }
@@ -56,7 +56,7 @@ void BgrToInvertedCmyk(const std::uint8_t* bgr, int width, std::uint8_t* cmyk) {
 }
 
 struct EncodeScratch {
-  std::vector<TIOMarker> markers;
+  std::vector<IOMarker> markers;
   std::vector<std::uint8_t> cmykLine;
 };
 
@@ -81,13 +81,13 @@ void SetUp(j_compress_ptr cinfo, TIEBitmap& source, const TIOParamsVals& params)
   if (params.JPEG_Progressive) jpeg_simple_progression(cinfo);
 }
 
-void WriteMarkers(j_compress_ptr cinfo, const std::vector<TIOMarker>& markers) {
-  for (const TIOMarker& m : markers) {
+void WriteMarkers(j_compress_ptr cinfo, const std::vector<IOMarker>& markers) {
+  for (const IOMarker& m : markers) {
     jpeg_write_marker(cinfo, m.code, m.data.data(), static_cast<unsigned>(m.data.size()));
   }
 }
 
-void EncodeRows(j_compress_ptr cinfo, TIEBitmap& source, TIOWriteContext& ctx, std::uint8_t* cmykLine) {
+void EncodeRows(j_compress_ptr cinfo, TIEBitmap& source, IOWriteContext& ctx, std::uint8_t* cmykLine) {
   const int height = source.Height();
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = source.Row(y);
@@ -98,10 +98,10 @@ void EncodeRows(j_compress_ptr cinfo, TIEBitmap& source, TIOWriteContext& ctx, s
   }
 }
 
-void Encode(TIOWriteContext& ctx, TIEBitmap& source, EncodeScratch& scratch) {
+void Encode(IOWriteContext& ctx, TIEBitmap& source, EncodeScratch& scratch) {
   jpeg_compress_struct cinfo{};
-  const TJpegCompressGuard guard(&cinfo);
-  TJpegErrorManager errors;
+  const JpegCompressGuard guard(&cinfo);
+  JpegErrorManager errors;
   cinfo.err = InstallJpegErrorManager(errors);
   if (setjmp(errors.jump) != 0) throw EIEJpegException(errors.message);
   jpeg_create_compress(&cinfo);
@@ -116,7 +116,7 @@ void Encode(TIOWriteContext& ctx, TIEBitmap& source, EncodeScratch& scratch) {
 
 }  // namespace
 
-void WriteJpeg(TIOWriteContext& ctx) {
+void WriteJpeg(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
     ctx.Fail("empty image");

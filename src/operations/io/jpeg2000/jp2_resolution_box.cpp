@@ -81,7 +81,7 @@ int DpiOf(double pointsPerMetre) {
   return dpi >= 0.5 && dpi < 1e6 ? static_cast<int>(std::lround(dpi)) : 0;
 }
 
-bool ReadResolutionOf(const std::vector<std::uint8_t>& header, TJp2Resolution& resolution) {
+bool ReadResolutionOf(const std::vector<std::uint8_t>& header, Jp2Resolution& resolution) {
   const auto res = FindBox(header, 0, header.size(), kResolutionBox);
   if (!res) return false;
   auto box = FindBox(header, res->contentStart, res->end, kCaptureBox);
@@ -115,7 +115,7 @@ void PutBe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t val
 
 }  // namespace
 
-bool ReadJp2Resolution(TIOInput& input, TJp2Resolution& resolution) {
+bool ReadJp2Resolution(IOInput& input, Jp2Resolution& resolution) {
   std::int64_t position = 0;
   while (position < input.Size()) {
     std::uint8_t header[16] = {};
@@ -139,7 +139,7 @@ bool ReadJp2Resolution(TIOInput& input, TJp2Resolution& resolution) {
   return false;
 }
 
-bool AddJp2Resolution(std::vector<std::uint8_t>& file, const TJp2Resolution& resolution) {
+bool AddJp2Resolution(std::vector<std::uint8_t>& file, const Jp2Resolution& resolution) {
   const auto header = FindBox(file, 0, file.size(), kHeaderBox);
   if (!header || header->contentStart - header->start != 8) return false;
   std::vector<std::uint8_t> box(8 + 8 + kResolutionPayload);

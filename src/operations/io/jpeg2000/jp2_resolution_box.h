@@ -11,7 +11,7 @@
 
 namespace vorn {
 
-struct TJp2Resolution {
+struct Jp2Resolution {
   int dpiX = 0;
   int dpiY = 0;
 };
@@ -19,10 +19,10 @@ struct TJp2Resolution {
 // The capture resolution, else the display resolution, of the JP2 file in
 // `input` (read from position 0; the position is left anywhere); false when
 // the file has neither.
-bool ReadJp2Resolution(TIOInput& input, TJp2Resolution& resolution);
+bool ReadJp2Resolution(IOInput& input, Jp2Resolution& resolution);
 
 // Appends a capture resolution box to the header box of the JP2 file held
 // in `file`; false (file untouched) when it has no header box.
-bool AddJp2Resolution(std::vector<std::uint8_t>& file, const TJp2Resolution& resolution);
+bool AddJp2Resolution(std::vector<std::uint8_t>& file, const Jp2Resolution& resolution);
 
 }  // namespace vorn

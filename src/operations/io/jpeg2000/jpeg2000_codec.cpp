@@ -5,9 +5,9 @@
 
 namespace vorn {
 
-void RegisterJpeg2000Codec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioJP2, {".jp2"}, ReadJpeg2000, WriteJpeg2000});
-  registry.Add({TIOFileType::ioJ2K, {".j2k", ".jpc", ".j2c"}, ReadJpeg2000, WriteJpeg2000});
+void RegisterJpeg2000Codec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioJP2, {".jp2"}, ReadJpeg2000, WriteJpeg2000});
+  registry.Add({IOFileType::ioJ2K, {".j2k", ".jpc", ".j2c"}, ReadJpeg2000, WriteJpeg2000});
 }
 
 }  // namespace vorn

@@ -7,10 +7,10 @@
 
 namespace vorn {
 
-void ReadJpeg2000(TIOReadContext& ctx);
+void ReadJpeg2000(IOReadContext& ctx);
 // ".jp2" names a JP2 file (with the DPI in its resolution box), the other
 // extensions a bare code stream. J2000_Rate 1 (or more) is lossless; a
 // smaller rate keeps that fraction of the bits with the irreversible wavelet.
-void WriteJpeg2000(TIOWriteContext& ctx);
+void WriteJpeg2000(IOWriteContext& ctx);
 
 }  // namespace vorn

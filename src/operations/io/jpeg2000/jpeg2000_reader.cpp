@@ -30,7 +30,7 @@ constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 28;
 constexpr std::uint64_t kFreeTileComponents = 1 << 16;
 constexpr std::size_t kSizeMarkerWindow = 1 << 20;
 
-bool IsJp2File(TIOInput& input) {
+bool IsJp2File(IOInput& input) {
   static constexpr std::array<std::uint8_t, 12> kSignature = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
   std::array<std::uint8_t, 12> start{};
   const bool read = input.ReadExact(start.data(), start.size());
@@ -67,13 +67,13 @@ ComponentRoles AssignRoles(const opj_image_t& image) {
 }
 
 void CheckHeader(const opj_image_t& image) {
-  if (image.numcomps == 0 || image.comps == nullptr) throw TIOCodecError("JPEG 2000 image has no components");
+  if (image.numcomps == 0 || image.comps == nullptr) throw IOCodecError("JPEG 2000 image has no components");
   std::uint64_t samples = 0;
   for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
     const opj_image_comp_t& c = image.comps[i];
-    if (c.w == 0 || c.h == 0 || c.prec == 0 || c.prec > 31) throw TIOCodecError("JPEG 2000 component is not valid");
+    if (c.w == 0 || c.h == 0 || c.prec == 0 || c.prec > 31) throw IOCodecError("JPEG 2000 component is not valid");
     samples += std::uint64_t{c.w} * c.h;
-    if (samples > kMaxSamples) throw TIOCodecError("JPEG 2000 image is too large");
+    if (samples > kMaxSamples) throw IOCodecError("JPEG 2000 image is too large");
   }
 }
 
@@ -89,7 +89,7 @@ struct AnnouncedSize {
   std::uint64_t tileComponents = 0;
 };
 
-AnnouncedSize ReadAnnouncedSize(TIOInput& input) {
+AnnouncedSize ReadAnnouncedSize(IOInput& input) {
   std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::int64_t>(input.Size(), kSizeMarkerWindow)));
   input.Seek(0);
   start.resize(input.Read(start.data(), start.size()));
@@ -112,17 +112,17 @@ AnnouncedSize ReadAnnouncedSize(TIOInput& input) {
 // while it reads the header (a 139-byte file announcing a grid of
 // 67 million x 12 took 1.3 GB); the grid follows the rule for any
 // compressed picture.
-void CheckAnnouncedSize(TIOInput& input) {
+void CheckAnnouncedSize(IOInput& input) {
   const AnnouncedSize announced = ReadAnnouncedSize(input);
   const auto fileBytes = static_cast<std::uint64_t>(input.Size());
   if (announced.tileComponents > std::max(kFreeTileComponents, fileBytes)) {
-    throw TIOCodecError("JPEG 2000 image announces " + std::to_string(announced.tileComponents) +
-                        " tile components in a file of " + std::to_string(fileBytes) + " bytes");
+    throw IOCodecError("JPEG 2000 image announces " + std::to_string(announced.tileComponents) +
+                       " tile components in a file of " + std::to_string(fileBytes) + " bytes");
   }
   if (announced.gridPixels > static_cast<std::uint64_t>(kFreePixels) &&
       announced.gridPixels / kMaxPixelsPerFileByte > fileBytes) {
-    throw TIOCodecError("JPEG 2000 image announces a grid of " + std::to_string(announced.gridPixels) +
-                        " pixels in a file of " + std::to_string(fileBytes) + " bytes");
+    throw IOCodecError("JPEG 2000 image announces a grid of " + std::to_string(announced.gridPixels) +
+                       " pixels in a file of " + std::to_string(fileBytes) + " bytes");
   }
 }
 
@@ -153,28 +153,28 @@ class ComponentReader {
 
 std::uint8_t Clamp8(double value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0)); }
 
-TRGB ColourAt(const std::vector<ComponentReader>& colours, const ComponentRoles& roles, int x, int y) {
+RgbTriple ColourAt(const std::vector<ComponentReader>& colours, const ComponentRoles& roles, int x, int y) {
   if (colours.size() == 1) {
     const auto v = static_cast<std::uint8_t>(colours[0].At(x, y));
-    return TRGB{v, v, v};
+    return RgbTriple{v, v, v};
   }
   const int a = colours[0].At(x, y);
   const int b = colours[1].At(x, y);
   const int c = colours[2].At(x, y);
   if (roles.cmyk) {
     const int k = 255 - colours[3].At(x, y);
-    return TRGB{static_cast<std::uint8_t>((255 - c) * k / 255), static_cast<std::uint8_t>((255 - b) * k / 255),
-                static_cast<std::uint8_t>((255 - a) * k / 255)};
+    return RgbTriple{static_cast<std::uint8_t>((255 - c) * k / 255), static_cast<std::uint8_t>((255 - b) * k / 255),
+                     static_cast<std::uint8_t>((255 - a) * k / 255)};
   }
   if (roles.ycc) {
     const double cb = b - 128.0;
     const double cr = c - 128.0;
-    return TRGB{Clamp8(a + 1.772 * cb), Clamp8(a - 0.344136 * cb - 0.714136 * cr), Clamp8(a + 1.402 * cr)};
+    return RgbTriple{Clamp8(a + 1.772 * cb), Clamp8(a - 0.344136 * cb - 0.714136 * cr), Clamp8(a + 1.402 * cr)};
   }
-  return TRGB{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
+  return RgbTriple{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
 }
 
-void CopyPixels(TIOReadContext& ctx, const opj_image_t& image, const ComponentRoles& roles) {
+void CopyPixels(IOReadContext& ctx, const opj_image_t& image, const ComponentRoles& roles) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int width = bitmap.Width();
   const int height = bitmap.Height();
@@ -185,7 +185,7 @@ void CopyPixels(TIOReadContext& ctx, const opj_image_t& image, const ComponentRo
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = bitmap.Row(y);
     for (int x = 0; x < width; ++x) {
-      const TRGB colour = ColourAt(colours, roles, x, y);
+      const RgbTriple colour = ColourAt(colours, roles, x, y);
       row[3 * x] = colour.b;
       row[3 * x + 1] = colour.g;
       row[3 * x + 2] = colour.r;
@@ -206,7 +206,7 @@ bool AllDecoded(const opj_image_t& image) {
 }
 
 // In lenient mode OpenJPEG decodes what a cut stream holds and only warns.
-bool WarnedOfTruncation(const TOpjMessages& messages) {
+bool WarnedOfTruncation(const OpjMessages& messages) {
   return std::ranges::any_of(messages.Warnings(), [](const std::string& w) {
     return w.find("inconsistent with stream length") != std::string::npos || w.find("runcat") != std::string::npos ||
            w.find("too short") != std::string::npos || w.find("ot enough") != std::string::npos;
@@ -215,30 +215,30 @@ bool WarnedOfTruncation(const TOpjMessages& messages) {
 
 }  // namespace
 
-void ReadJpeg2000(TIOReadContext& ctx) {
-  TIOInput& input = ctx.Input();
+void ReadJpeg2000(IOReadContext& ctx) {
+  IOInput& input = ctx.Input();
   const bool jp2 = IsJp2File(input);
-  TJp2Resolution resolution;
+  Jp2Resolution resolution;
   if (jp2 && ReadJp2Resolution(input, resolution)) {
     ctx.Params().DpiX = resolution.dpiX;
     ctx.Params().DpiY = resolution.dpiY;
   }
   CheckAnnouncedSize(input);
-  TOpjCodec codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  if (!codec) throw TIOCodecError("JPEG 2000 decoder could not start");
-  TOpjMessages messages;
+  OpjCodec codec(opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  if (!codec) throw IOCodecError("JPEG 2000 decoder could not start");
+  OpjMessages messages;
   messages.Attach(codec.get());
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) throw TIOCodecError(messages.Error("decoder set-up failed"));
+  if (!opj_setup_decoder(codec.get(), &parameters)) throw IOCodecError(messages.Error("decoder set-up failed"));
   opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
-  TOpjStream stream = OpenInputStream(input);
+  OpjStream stream = OpenInputStream(input);
   opj_image_t* header = nullptr;
   if (!stream || !opj_read_header(stream.get(), codec.get(), &header)) {
     opj_image_destroy(header);
-    throw TIOCodecError(messages.Error("not a JPEG 2000 file"));
+    throw IOCodecError(messages.Error("not a JPEG 2000 file"));
   }
-  TOpjImage image(header);
+  OpjImage image(header);
   CheckHeader(*image);
   const ComponentRoles roles = AssignRoles(*image);
   TIOParamsVals& params = ctx.Params();
@@ -248,7 +248,7 @@ void ReadJpeg2000(TIOReadContext& ctx) {
   ctx.AllocateImage(static_cast<int>(first.w), static_cast<int>(first.h), ieRGB24);
   const bool decoded =
       opj_decode(codec.get(), stream.get(), image.get()) != 0 && opj_end_decompress(codec.get(), stream.get()) != 0;
-  if (!AllDecoded(*image)) throw TIOCodecError(messages.Error("JPEG 2000 data could not be decoded"));
+  if (!AllDecoded(*image)) throw IOCodecError(messages.Error("JPEG 2000 data could not be decoded"));
   CopyPixels(ctx, *image, roles);
   if (!decoded || messages.HasError()) ctx.Fail(messages.Error("JPEG 2000 data damaged"));
   if (WarnedOfTruncation(messages)) ctx.Fail("JPEG 2000 data truncated");

@@ -1,5 +1,5 @@
 // OpenJPEG plumbing shared by the JPEG 2000 reader and writer: a stream
-// over a TIOInput or over a growing byte vector, owners for OpenJPEG's
+// over a IOInput or over a growing byte vector, owners for OpenJPEG's
 // objects, and a message sink that keeps the library's errors and warnings
 // for the aborted flag instead of letting them reach stderr.
 //
@@ -18,31 +18,31 @@
 
 namespace vorn {
 
-struct TOpjStreamDeleter {
+struct OpjStreamDeleter {
   void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
 };
-struct TOpjCodecDeleter {
+struct OpjCodecDeleter {
   void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
 };
-struct TOpjImageDeleter {
+struct OpjImageDeleter {
   void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
-using TOpjStream = std::unique_ptr<opj_stream_t, TOpjStreamDeleter>;
-using TOpjCodec = std::unique_ptr<opj_codec_t, TOpjCodecDeleter>;
-using TOpjImage = std::unique_ptr<opj_image_t, TOpjImageDeleter>;
+using OpjStream = std::unique_ptr<opj_stream_t, OpjStreamDeleter>;
+using OpjCodec = std::unique_ptr<opj_codec_t, OpjCodecDeleter>;
+using OpjImage = std::unique_ptr<opj_image_t, OpjImageDeleter>;
 
 // Reads `input` from its current position to its end.
-TOpjStream OpenInputStream(TIOInput& input);
+OpjStream OpenInputStream(IOInput& input);
 
 // Writes into `bytes` (seekable, so the JP2 box lengths can be patched).
-struct TOpjMemoryOutput {
+struct OpjMemoryOutput {
   std::vector<std::uint8_t> bytes;
   std::size_t position = 0;
 };
-TOpjStream OpenOutputStream(TOpjMemoryOutput& output);
+OpjStream OpenOutputStream(OpjMemoryOutput& output);
 
 // Collects what the codec reports; attach before using the codec.
-class TOpjMessages {
+class OpjMessages {
  public:
   void Attach(opj_codec_t* codec);
   std::string Error(const std::string& fallback) const { return error_.empty() ? fallback : error_; }

@@ -17,12 +17,12 @@ namespace {
 // halves the picture and the smallest must keep at least one pixel.
 constexpr int kMaxResolutions = 6;
 
-bool WritesGrey(TIOWriteContext& ctx) {
+bool WritesGrey(IOWriteContext& ctx) {
   const TIOParamsVals& params = ctx.Params();
   return ctx.Bitmap().Kind() == ieBW1 || params.BitsPerSample == 1 || params.SamplesPerPixel == 1;
 }
 
-TOpjImage MakeImage(TIEBitmap& source, TIEBitmap& original, bool grey, bool alpha) {
+OpjImage MakeImage(TIEBitmap& source, TIEBitmap& original, bool grey, bool alpha) {
   const auto width = static_cast<OPJ_UINT32>(source.Width());
   const auto height = static_cast<OPJ_UINT32>(source.Height());
   const int colourCount = grey ? 1 : 3;
@@ -35,9 +35,9 @@ TOpjImage MakeImage(TIEBitmap& source, TIEBitmap& original, bool grey, bool alph
     p.h = height;
     p.prec = 8;
   }
-  TOpjImage image(
+  OpjImage image(
       opj_image_create(static_cast<OPJ_UINT32>(count), parameters.data(), grey ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB));
-  if (!image) throw TIOCodecError("JPEG 2000 image could not be made");
+  if (!image) throw IOCodecError("JPEG 2000 image could not be made");
   image->x1 = width;
   image->y1 = height;
   if (alpha) image->comps[colourCount].alpha = 1;
@@ -81,34 +81,34 @@ opj_cparameters_t EncoderParameters(const TIOParamsVals& params, int width, int 
   return parameters;
 }
 
-std::vector<std::uint8_t> Encode(TIOWriteContext& ctx, opj_image_t* image, bool jp2) {
-  TOpjCodec codec(opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
-  if (!codec) throw TIOCodecError("JPEG 2000 encoder could not start");
-  TOpjMessages messages;
+std::vector<std::uint8_t> Encode(IOWriteContext& ctx, opj_image_t* image, bool jp2) {
+  OpjCodec codec(opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  if (!codec) throw IOCodecError("JPEG 2000 encoder could not start");
+  OpjMessages messages;
   messages.Attach(codec.get());
   opj_cparameters_t parameters = EncoderParameters(ctx.Params(), static_cast<int>(image->x1),
                                                    static_cast<int>(image->y1), static_cast<int>(image->numcomps));
-  if (!opj_setup_encoder(codec.get(), &parameters, image)) throw TIOCodecError(messages.Error("encoder set-up failed"));
-  TOpjMemoryOutput output;
-  TOpjStream stream = OpenOutputStream(output);
-  if (!stream) throw TIOCodecError("JPEG 2000 stream could not be made");
+  if (!opj_setup_encoder(codec.get(), &parameters, image)) throw IOCodecError(messages.Error("encoder set-up failed"));
+  OpjMemoryOutput output;
+  OpjStream stream = OpenOutputStream(output);
+  if (!stream) throw IOCodecError("JPEG 2000 stream could not be made");
   const bool encoded = opj_start_compress(codec.get(), image, stream.get()) != 0 &&
                        opj_encode(codec.get(), stream.get()) != 0 && opj_end_compress(codec.get(), stream.get()) != 0;
-  if (!encoded) throw TIOCodecError(messages.Error("JPEG 2000 encoding failed"));
+  if (!encoded) throw IOCodecError(messages.Error("JPEG 2000 encoding failed"));
   stream.reset();  // flushes the stream's buffer into `output`
   return std::move(output.bytes);
 }
 
 }  // namespace
 
-void WriteJpeg2000(TIOWriteContext& ctx) {
+void WriteJpeg2000(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
   const bool grey = WritesGrey(ctx);
   const bool alpha = bitmap.HasAlpha();
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, ieRGB24);
-  TOpjImage image = MakeImage(source, bitmap, grey, alpha);
+  OpjImage image = MakeImage(source, bitmap, grey, alpha);
   ctx.ReportRows(bitmap.Height() / 2, bitmap.Height());
   const bool jp2 = ExtensionOf(ctx.FileName()) == ".jp2";
   std::vector<std::uint8_t> file = Encode(ctx, image.get(), jp2);

@@ -52,10 +52,10 @@ int StoredSide(std::int64_t frameLow, std::int64_t frameHigh, std::int64_t bound
   return bounds > 0 && bounds <= 0x7fffffff ? static_cast<int>(bounds) : 0;
 }
 
-TMetafileSize StoredSize(const std::vector<std::uint8_t>& file) {
+MetafileSize StoredSize(const std::vector<std::uint8_t>& file) {
   if (file.size() < kMinHeaderBytes || static_cast<std::uint32_t>(Le32(file, 0)) != kHeaderRecord ||
       static_cast<std::uint32_t>(Le32(file, 40)) != kEmfSignature) {
-    throw TIOCodecError("not an enhanced metafile");
+    throw IOCodecError("not an enhanced metafile");
   }
   // Bounds (device pixels) at 8, frame (0.01 mm) at 24: left, top, right, bottom.
   const int width = StoredSide(Le32(file, 24), Le32(file, 32), Le32(file, 8), Le32(file, 16));
@@ -63,7 +63,7 @@ TMetafileSize StoredSize(const std::vector<std::uint8_t>& file) {
   return CappedMetafileSize(width, height);
 }
 
-std::string ToSvg(std::vector<std::uint8_t>& file, const TMetafileSize& size) {
+std::string ToSvg(std::vector<std::uint8_t>& file, const MetafileSize& size) {
   // With a prefix, libemf2svg closes some elements without it; plain SVG
   // elements come out well formed.
   char nameSpace[] = "";
@@ -78,24 +78,24 @@ std::string ToSvg(std::vector<std::uint8_t>& file, const TMetafileSize& size) {
   std::size_t length = 0;
   const int converted = emf2svg(reinterpret_cast<char*>(file.data()), file.size(), &raw, &length, &options);
   const std::unique_ptr<char, SvgDeleter> svg(raw);
-  if (converted == 0 || raw == nullptr || length == 0) throw TIOCodecError("the enhanced metafile could not be read");
+  if (converted == 0 || raw == nullptr || length == 0) throw IOCodecError("the enhanced metafile could not be read");
   return std::string(raw, length);
 }
 
-std::unique_ptr<cairo_surface_t, SurfaceDeleter> Render(const std::string& svg, const TMetafileSize& size) {
+std::unique_ptr<cairo_surface_t, SurfaceDeleter> Render(const std::string& svg, const MetafileSize& size) {
   GError* error = nullptr;
   const std::unique_ptr<RsvgHandle, HandleDeleter> handle(
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
   if (!handle) {
     const std::string reason = error != nullptr ? error->message : "SVG not valid";
     if (error != nullptr) g_error_free(error);
-    throw TIOCodecError("EMF drawing: " + reason);
+    throw IOCodecError("EMF drawing: " + reason);
   }
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
   const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-  const TRGB bg = kMetafileBackground;
+  const RgbTriple bg = kMetafileBackground;
   cairo_set_source_rgb(cr.get(), bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
   cairo_paint(cr.get());
   // libemf2svg fits the drawing into the stored size keeping the bounds'
@@ -110,13 +110,13 @@ std::unique_ptr<cairo_surface_t, SurfaceDeleter> Render(const std::string& svg, 
   if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
     const std::string reason = error != nullptr ? error->message : "drawing failed";
     if (error != nullptr) g_error_free(error);
-    throw TIOCodecError("EMF drawing: " + reason);
+    throw IOCodecError("EMF drawing: " + reason);
   }
   cairo_surface_flush(surface.get());
   return surface;
 }
 
-void StorePicture(TIOReadContext& ctx, cairo_surface_t* surface) {
+void StorePicture(IOReadContext& ctx, cairo_surface_t* surface) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -140,9 +140,9 @@ void StorePicture(TIOReadContext& ctx, cairo_surface_t* surface) {
 // frees what FcFini would, so the call is made to do nothing.
 extern "C" void FcFini(void) {}
 
-void ReadEmf(TIOReadContext& ctx) {
+void ReadEmf(IOReadContext& ctx) {
   std::vector<std::uint8_t> file = ctx.Input().ReadRest();
-  const TMetafileSize size = StoredSize(file);
+  const MetafileSize size = StoredSize(file);
   StartMetafileImage(ctx, size);
   const std::string svg = ToSvg(file, size);
   const auto surface = Render(svg, size);

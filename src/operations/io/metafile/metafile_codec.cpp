@@ -9,9 +9,9 @@
 
 namespace vorn {
 
-TMetafileSize CappedMetafileSize(int width, int height) {
+MetafileSize CappedMetafileSize(int width, int height) {
   if (width <= 0 || height <= 0) {
-    throw TIOCodecError("metafile size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
+    throw IOCodecError("metafile size " + std::to_string(width) + " x " + std::to_string(height) + " is not valid");
   }
   if (std::max(width, height) <= kMaxMetafileSide) return {width, height};
   if (width >= height) {
@@ -20,18 +20,18 @@ TMetafileSize CappedMetafileSize(int width, int height) {
   return {std::max(1, static_cast<int>(std::int64_t{width} * kMaxMetafileSide / height)), kMaxMetafileSide};
 }
 
-void StartMetafileImage(TIOReadContext& ctx, const TMetafileSize& size) {
+void StartMetafileImage(IOReadContext& ctx, const MetafileSize& size) {
   TIOParamsVals& params = ctx.Params();
   params.BitsPerSample = 8;
   params.SamplesPerPixel = 3;
   ctx.AllocateImage(size.width, size.height, ieRGB24);
-  const TRGB c = kMetafileBackground;
+  const RgbTriple c = kMetafileBackground;
   ctx.Bitmap().Fill(static_cast<double>(std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r));
 }
 
-void RegisterMetafileCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioWMF, {".wmf"}, ReadWmf, nullptr});
-  registry.Add({TIOFileType::ioEMF, {".emf"}, ReadEmf, nullptr});
+void RegisterMetafileCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioWMF, {".wmf"}, ReadWmf, nullptr});
+  registry.Add({IOFileType::ioEMF, {".emf"}, ReadEmf, nullptr});
 }
 
 }  // namespace vorn

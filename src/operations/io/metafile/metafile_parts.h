@@ -16,22 +16,22 @@ inline constexpr int kMaxMetafileSide = 16000;
 // The stored size is in physical units; it is shown at the screen's DPI.
 inline constexpr double kMetafileScreenDpi = 96.0;
 // What the picture is drawn on: the main window's view background.
-inline constexpr TRGB kMetafileBackground{255, 255, 255};
+inline constexpr RgbTriple kMetafileBackground{255, 255, 255};
 
-struct TMetafileSize {
+struct MetafileSize {
   int width = 0;
   int height = 0;
 };
 
 // The stored size with the cap applied (integer division for the smaller
-// side); throws TIOCodecError when a side is not positive.
-TMetafileSize CappedMetafileSize(int width, int height);
+// side); throws IOCodecError when a side is not positive.
+MetafileSize CappedMetafileSize(int width, int height);
 
 // Allocates the buffer at `size`, filled with the background colour, and
 // fills the parameters every metafile load gives.
-void StartMetafileImage(TIOReadContext& ctx, const TMetafileSize& size);
+void StartMetafileImage(IOReadContext& ctx, const MetafileSize& size);
 
-void ReadWmf(TIOReadContext& ctx);
-void ReadEmf(TIOReadContext& ctx);
+void ReadWmf(IOReadContext& ctx);
+void ReadEmf(IOReadContext& ctx);
 
 }  // namespace vorn

@@ -57,7 +57,7 @@ using Picture = std::unique_ptr<gdImage, PictureDeleter>;
 
 void Check(wmf_error_t error, const char* step) {
   if (error != wmf_E_None)
-    throw TIOCodecError(std::string("WMF ") + step + " failed (libwmf error " + std::to_string(error) + ")");
+    throw IOCodecError(std::string("WMF ") + step + " failed (libwmf error " + std::to_string(error) + ")");
 }
 
 Api CreateApi() {
@@ -77,10 +77,10 @@ std::uint8_t Over(int colour, int background, int transparency) {
 }
 
 // The drawn picture over the background, as 3-byte pixels, row after row.
-bool ComposePicture(gdImage& picture, const TMetafileSize& size, std::uint8_t* out) {
+bool ComposePicture(gdImage& picture, const MetafileSize& size, std::uint8_t* out) {
   const int* pixels = wmf_gd_image_pixels(&picture);
   if (pixels == nullptr || picture.sx != size.width || picture.sy != size.height) return false;
-  const TRGB bg = kMetafileBackground;
+  const RgbTriple bg = kMetafileBackground;
   const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   for (std::size_t i = 0; i < count; ++i) {
     const int p = pixels[i];
@@ -92,7 +92,7 @@ bool ComposePicture(gdImage& picture, const TMetafileSize& size, std::uint8_t* o
   return true;
 }
 
-void StoreRows(TIOReadContext& ctx, const std::uint8_t* composed) {
+void StoreRows(IOReadContext& ctx, const std::uint8_t* composed) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(bitmap.Width());
   for (int y = 0; y < bitmap.Height(); ++y) {
@@ -112,7 +112,7 @@ std::int64_t Signed16(const std::vector<std::uint8_t>& file, std::size_t at) {
 // The placeable header's box (left, top, right, bottom as signed 16-bit
 // values) at its units per inch. libwmf computes this in 16 bits and wraps
 // for boxes wider than 32767 units, so it is read here.
-bool PlaceableSize(const std::vector<std::uint8_t>& file, TMetafileSize& size) {
+bool PlaceableSize(const std::vector<std::uint8_t>& file, MetafileSize& size) {
   if (!HasPlaceableHeader(file)) return false;
   const std::int64_t inch = GetLE16(file.data() + 14);
   if (inch == 0) return false;
@@ -123,7 +123,7 @@ bool PlaceableSize(const std::vector<std::uint8_t>& file, TMetafileSize& size) {
 }
 
 // Without a placeable header, the box of everything the file draws.
-TMetafileSize DrawnSize(wmfAPI* api) {
+MetafileSize DrawnSize(wmfAPI* api) {
   unsigned int width = 0;
   unsigned int height = 0;
   Check(wmf_display_size(api, &width, &height, kMetafileScreenDpi, kMetafileScreenDpi), "size");
@@ -133,7 +133,7 @@ TMetafileSize DrawnSize(wmfAPI* api) {
 
 }  // namespace
 
-void ReadWmf(TIOReadContext& ctx) {
+void ReadWmf(IOReadContext& ctx) {
   std::vector<std::uint8_t> file = ctx.Input().ReadRest();
   BoundLargestRecord(file);
   GiveFontsAHeight(file);
@@ -143,7 +143,7 @@ void ReadWmf(TIOReadContext& ctx) {
   Check(wmf_mem_open(api.get(), file.data(), static_cast<long>(file.size())), "header");
   wmfD_Rect box{};
   Check(wmf_scan(api.get(), 0, &box), "scan");
-  TMetafileSize size;
+  MetafileSize size;
   if (!PlaceableSize(file, size)) size = DrawnSize(api.get());
   StartMetafileImage(ctx, size);
   device->bbox = box;
@@ -152,7 +152,7 @@ void ReadWmf(TIOReadContext& ctx) {
   // Byte 0 is libwmf's drawing result; the picture follows.
   const std::size_t pictureBytes = 3 * static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   auto played = wmf_E_None;
-  const TIsolatedOutcome outcome = RunIsolated(
+  const IsolatedOutcome outcome = RunIsolated(
       1 + pictureBytes,
       [&](std::uint8_t* shared) {
         const wmf_error_t drawn = wmf_play(api.get(), 0, &box);
@@ -167,11 +167,11 @@ void ReadWmf(TIOReadContext& ctx) {
       },
       kDrawingLimit);
   switch (outcome) {
-    case TIsolatedOutcome::Done: break;
-    case TIsolatedOutcome::Failed: throw TIOCodecError("WMF rendering gave no picture of the stored size");
-    case TIsolatedOutcome::Crashed: throw TIOCodecError("WMF drawing failed: the file crashed the renderer");
-    case TIsolatedOutcome::TimedOut: throw TIOCodecError("WMF drawing took too long");
-    case TIsolatedOutcome::NotStarted: throw TIOCodecError("WMF drawing could not start");
+    case IsolatedOutcome::Done: break;
+    case IsolatedOutcome::Failed: throw IOCodecError("WMF rendering gave no picture of the stored size");
+    case IsolatedOutcome::Crashed: throw IOCodecError("WMF drawing failed: the file crashed the renderer");
+    case IsolatedOutcome::TimedOut: throw IOCodecError("WMF drawing took too long");
+    case IsolatedOutcome::NotStarted: throw IOCodecError("WMF drawing could not start");
   }
   Check(played, "drawing");
 }

@@ -19,26 +19,26 @@ constexpr std::uint32_t kDcxMagic = 987654321;
 constexpr int kDcxMaxPages = 1024;
 constexpr std::int64_t kDcxTableBytes = 4 + 4 * kDcxMaxPages;
 
-void ReadPcx(TIOReadContext& ctx) { ReadPcxPage(ctx, 0, ctx.Input().Size()); }
+void ReadPcx(IOReadContext& ctx) { ReadPcxPage(ctx, 0, ctx.Input().Size()); }
 
-void WritePcx(TIOWriteContext& ctx) { WritePcxPage(ctx); }
+void WritePcx(IOWriteContext& ctx) { WritePcxPage(ctx); }
 
 // The page offsets up to the terminating zero; entries that point outside
 // the file end the table too.
-std::vector<std::int64_t> ReadDcxTable(TIOInput& input) {
+std::vector<std::int64_t> ReadDcxTable(IOInput& input) {
   std::uint8_t word[4] = {};
-  if (!input.ReadExact(word, 4) || GetLE32(word) != kDcxMagic) throw TIOCodecError("not a DCX file");
+  if (!input.ReadExact(word, 4) || GetLE32(word) != kDcxMagic) throw IOCodecError("not a DCX file");
   std::vector<std::int64_t> pages;
   while (pages.size() < kDcxMaxPages && input.ReadExact(word, 4)) {
     const std::int64_t offset = GetLE32(word);
     if (offset == 0 || offset >= input.Size()) break;
     pages.push_back(offset);
   }
-  if (pages.empty()) throw TIOCodecError("DCX file without pages");
+  if (pages.empty()) throw IOCodecError("DCX file without pages");
   return pages;
 }
 
-void ReadDcx(TIOReadContext& ctx) {
+void ReadDcx(IOReadContext& ctx) {
   const std::vector<std::int64_t> pages = ReadDcxTable(ctx.Input());
   const std::int64_t start = pages[0];
   const bool nextPageFollows = pages.size() > 1 && pages[1] > start;
@@ -47,7 +47,7 @@ void ReadDcx(TIOReadContext& ctx) {
   ReadPcxPage(ctx, start, end);
 }
 
-void WriteDcx(TIOWriteContext& ctx) {
+void WriteDcx(IOWriteContext& ctx) {
   std::vector<std::uint8_t> table;
   table.reserve(kDcxTableBytes);
   PutLE32(table, kDcxMagic);
@@ -59,9 +59,9 @@ void WriteDcx(TIOWriteContext& ctx) {
 
 }  // namespace
 
-void RegisterPcxCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioPCX, {".pcx"}, ReadPcx, WritePcx});
-  registry.Add({TIOFileType::ioDCX, {".dcx"}, ReadDcx, WriteDcx});
+void RegisterPcxCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioPCX, {".pcx"}, ReadPcx, WritePcx});
+  registry.Add({IOFileType::ioDCX, {".dcx"}, ReadDcx, WriteDcx});
 }
 
 }  // namespace vorn

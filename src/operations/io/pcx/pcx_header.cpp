@@ -41,42 +41,42 @@ int Extent(const std::uint8_t* bytes, int minAt, int maxAt) {
 
 }  // namespace
 
-TPcxLayout TPcxHeader::Layout() const {
-  if (planes == 1 && bitsPerPixel == 1) return TPcxLayout::Bilevel;
-  if (planes == 3 && bitsPerPixel == 8) return TPcxLayout::TrueColour;
-  return TPcxLayout::Indexed;
+PcxLayout PcxHeader::Layout() const {
+  if (planes == 1 && bitsPerPixel == 1) return PcxLayout::Bilevel;
+  if (planes == 3 && bitsPerPixel == 8) return PcxLayout::TrueColour;
+  return PcxLayout::Indexed;
 }
 
-TPcxHeader ParsePcxHeader(const std::uint8_t* bytes) {
-  if (bytes[kManufacturerAt] != kPcxManufacturer) throw TIOCodecError("not a PCX picture");
-  if (bytes[kEncodingAt] > 1) throw TIOCodecError("PCX: unknown encoding " + std::to_string(bytes[kEncodingAt]));
-  TPcxHeader header;
+PcxHeader ParsePcxHeader(const std::uint8_t* bytes) {
+  if (bytes[kManufacturerAt] != kPcxManufacturer) throw IOCodecError("not a PCX picture");
+  if (bytes[kEncodingAt] > 1) throw IOCodecError("PCX: unknown encoding " + std::to_string(bytes[kEncodingAt]));
+  PcxHeader header;
   header.version = bytes[kVersionAt];
   header.compressed = bytes[kEncodingAt] == 1;
   header.bitsPerPixel = bytes[kBitsAt];
   header.planes = bytes[kPlanesAt];
   if (!KnownLayout(header.planes, header.bitsPerPixel)) {
-    throw TIOCodecError("PCX: " + std::to_string(header.planes) + " planes of " + std::to_string(header.bitsPerPixel) +
-                        " bits are not supported");
+    throw IOCodecError("PCX: " + std::to_string(header.planes) + " planes of " + std::to_string(header.bitsPerPixel) +
+                       " bits are not supported");
   }
   header.width = Extent(bytes, kXMinAt, kXMaxAt);
   header.height = Extent(bytes, kYMinAt, kYMaxAt);
-  if (header.width <= 0 || header.height <= 0) throw TIOCodecError("PCX: bad image size");
+  if (header.width <= 0 || header.height <= 0) throw IOCodecError("PCX: bad image size");
   header.bytesPerLine = GetLE16(bytes + kBytesPerLineAt);
   if (std::int64_t{header.bytesPerLine} * 8 < std::int64_t{header.width} * header.bitsPerPixel) {
-    throw TIOCodecError("PCX: line length " + std::to_string(header.bytesPerLine) + " is too short for width " +
-                        std::to_string(header.width));
+    throw IOCodecError("PCX: line length " + std::to_string(header.bytesPerLine) + " is too short for width " +
+                       std::to_string(header.width));
   }
   header.dpiX = GetLE16(bytes + kDpiXAt);
   header.dpiY = GetLE16(bytes + kDpiYAt);
   for (int i = 0; i < 16; ++i) {
     const std::uint8_t* rgb = bytes + kPaletteAt + 3 * i;
-    header.palette[static_cast<std::size_t>(i)] = TRGB{rgb[2], rgb[1], rgb[0]};
+    header.palette[static_cast<std::size_t>(i)] = RgbTriple{rgb[2], rgb[1], rgb[0]};
   }
   return header;
 }
 
-std::array<std::uint8_t, kPcxHeaderBytes> BuildPcxHeader(const TPcxHeader& header) {
+std::array<std::uint8_t, kPcxHeaderBytes> BuildPcxHeader(const PcxHeader& header) {
   std::vector<std::uint8_t> out = {kPcxManufacturer, header.version, static_cast<std::uint8_t>(header.compressed),
                                    static_cast<std::uint8_t>(header.bitsPerPixel)};
   PutLE16(out, 0);
@@ -85,7 +85,7 @@ std::array<std::uint8_t, kPcxHeaderBytes> BuildPcxHeader(const TPcxHeader& heade
   PutLE16(out, static_cast<std::uint32_t>(header.height - 1));
   PutLE16(out, static_cast<std::uint32_t>(header.dpiX));
   PutLE16(out, static_cast<std::uint32_t>(header.dpiY));
-  for (const TRGB& colour : header.palette) out.insert(out.end(), {colour.r, colour.g, colour.b});
+  for (const RgbTriple& colour : header.palette) out.insert(out.end(), {colour.r, colour.g, colour.b});
   out.push_back(0);
   out.push_back(static_cast<std::uint8_t>(header.planes));
   PutLE16(out, static_cast<std::uint32_t>(header.bytesPerLine));

@@ -3,7 +3,7 @@
 //
 // ParsePcxHeader validates everything later code relies on: a known
 // encoding, a plane and bit layout this program decodes, a positive size and
-// a line length that holds a row. Failures throw TIOCodecError.
+// a line length that holds a row. Failures throw IOCodecError.
 #pragma once
 
 #include <array>
@@ -22,13 +22,13 @@ inline constexpr std::uint8_t kPcxPaletteMarker = 0x0C;
 inline constexpr int kPcxTrailerBytes = 1 + 256 * 3;
 
 // How the planes and bits of a PCX picture make a pixel.
-enum class TPcxLayout {
+enum class PcxLayout {
   Bilevel,     // 1 plane x 1 bit
   Indexed,     // 1 plane x 2, 4 or 8 bits, or 2 to 4 planes x 1 bit: a palette index
   TrueColour,  // 3 planes x 8 bits: red, green, blue
 };
 
-struct TPcxHeader {
+struct PcxHeader {
   std::uint8_t version = kPcxVersion5;
   bool compressed = true;
   int bitsPerPixel = 8;  // per plane
@@ -38,14 +38,14 @@ struct TPcxHeader {
   int bytesPerLine = 0;  // per plane
   int dpiX = 0;
   int dpiY = 0;
-  std::array<TRGB, 16> palette{};  // the header's 16-colour palette
+  std::array<RgbTriple, 16> palette{};  // the header's 16-colour palette
 
-  TPcxLayout Layout() const;
+  PcxLayout Layout() const;
   int IndexBits() const { return bitsPerPixel * planes; }
   int ScanlineBytes() const { return bytesPerLine * planes; }
 };
 
-TPcxHeader ParsePcxHeader(const std::uint8_t* bytes);
-std::array<std::uint8_t, kPcxHeaderBytes> BuildPcxHeader(const TPcxHeader& header);
+PcxHeader ParsePcxHeader(const std::uint8_t* bytes);
+std::array<std::uint8_t, kPcxHeaderBytes> BuildPcxHeader(const PcxHeader& header);
 
 }  // namespace vorn

@@ -7,7 +7,7 @@
 // ctx.Bitmap() to the output: 1 bit for bilevel pictures, 8-bit palette
 // when the parameters ask for one sample per pixel, else 24-bit; run-length
 // coded when PCX_Compression is set. Both report failures as the codec
-// contract says (TIOCodecError or ctx.Fail).
+// contract says (IOCodecError or ctx.Fail).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 
 namespace vorn {
 
-void ReadPcxPage(TIOReadContext& ctx, std::int64_t start, std::int64_t end);
-void WritePcxPage(TIOWriteContext& ctx);
+void ReadPcxPage(IOReadContext& ctx, std::int64_t start, std::int64_t end);
+void WritePcxPage(IOWriteContext& ctx);
 
 }  // namespace vorn

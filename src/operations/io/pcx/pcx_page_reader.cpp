@@ -15,9 +15,9 @@ namespace {
 // A PCX run is a count byte (two top bits set, count in the low six) and
 // the byte to repeat; any other byte stands for itself. Runs may carry over
 // from one scan line to the next, as some writers let them.
-class TPcxRunDecoder {
+class PcxRunDecoder {
  public:
-  TPcxRunDecoder(TBufferedReader& reader, bool compressed) : reader_(reader), compressed_(compressed) {}
+  PcxRunDecoder(BufferedReader& reader, bool compressed) : reader_(reader), compressed_(compressed) {}
 
   bool Fill(std::uint8_t* line, std::size_t length) {
     if (!compressed_) return reader_.Bytes(line, length);
@@ -44,17 +44,17 @@ class TPcxRunDecoder {
     return reader_.Byte(runValue_);
   }
 
-  TBufferedReader& reader_;
+  BufferedReader& reader_;
   bool compressed_;
   int runLeft_ = 0;
   std::uint8_t runValue_ = 0;
 };
 
-using TPalette = std::array<TRGB, 256>;
+using PcxPalette = std::array<RgbTriple, 256>;
 
 // The trailer of a version 5 picture of 256 colours; grey levels when the
 // picture has none.
-bool ReadTrailerPalette(TIOInput& input, std::int64_t dataStart, std::int64_t end, TPalette& palette) {
+bool ReadTrailerPalette(IOInput& input, std::int64_t dataStart, std::int64_t end, PcxPalette& palette) {
   std::vector<std::uint8_t> trailer(kPcxTrailerBytes);
   const std::int64_t at = end - kPcxTrailerBytes;
   if (at < dataStart || !input.Seek(at) || !input.ReadExact(trailer.data(), trailer.size()) ||
@@ -62,22 +62,22 @@ bool ReadTrailerPalette(TIOInput& input, std::int64_t dataStart, std::int64_t en
     return false;
   }
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = TRGB{trailer[3 * i + 3], trailer[3 * i + 2], trailer[3 * i + 1]};
+    palette[i] = RgbTriple{trailer[3 * i + 3], trailer[3 * i + 2], trailer[3 * i + 1]};
   }
   return true;
 }
 
-TPalette GreyPalette() {
-  TPalette palette;
+PcxPalette GreyPalette() {
+  PcxPalette palette;
   for (std::size_t i = 0; i < palette.size(); ++i) {
     const auto v = static_cast<std::uint8_t>(i);
-    palette[i] = TRGB{v, v, v};
+    palette[i] = RgbTriple{v, v, v};
   }
   return palette;
 }
 
-TPalette ChoosePalette(TIOInput& input, const TPcxHeader& header, std::int64_t dataStart, std::int64_t& dataEnd) {
-  TPalette palette{};
+PcxPalette ChoosePalette(IOInput& input, const PcxHeader& header, std::int64_t dataStart, std::int64_t& dataEnd) {
+  PcxPalette palette{};
   if (header.IndexBits() <= 4) {
     std::copy(header.palette.begin(), header.palette.end(), palette.begin());
   } else if (ReadTrailerPalette(input, dataStart, dataEnd, palette)) {
@@ -90,7 +90,7 @@ TPalette ChoosePalette(TIOInput& input, const TPcxHeader& header, std::int64_t d
 
 // Palette index of pixel x: `bitsPerPixel` bits from each plane, plane 0
 // giving the lowest bits.
-int PixelIndex(const std::uint8_t* scanline, const TPcxHeader& header, int x) {
+int PixelIndex(const std::uint8_t* scanline, const PcxHeader& header, int x) {
   const int bits = header.bitsPerPixel;
   const int bitPos = x * bits;
   const int shift = 8 - bits - bitPos % 8;
@@ -103,19 +103,19 @@ int PixelIndex(const std::uint8_t* scanline, const TPcxHeader& header, int x) {
   return index;
 }
 
-void UnpackRow(const std::uint8_t* scanline, const TPcxHeader& header, const TPalette& palette, std::uint8_t* row) {
+void UnpackRow(const std::uint8_t* scanline, const PcxHeader& header, const PcxPalette& palette, std::uint8_t* row) {
   switch (header.Layout()) {
-    case TPcxLayout::Bilevel: std::copy(scanline, scanline + (header.width + 7) / 8, row); break;
-    case TPcxLayout::TrueColour:
+    case PcxLayout::Bilevel: std::copy(scanline, scanline + (header.width + 7) / 8, row); break;
+    case PcxLayout::TrueColour:
       for (int x = 0; x < header.width; ++x) {
         row[3 * x] = scanline[2 * header.bytesPerLine + x];
         row[3 * x + 1] = scanline[header.bytesPerLine + x];
         row[3 * x + 2] = scanline[x];
       }
       break;
-    case TPcxLayout::Indexed:
+    case PcxLayout::Indexed:
       for (int x = 0; x < header.width; ++x) {
-        const TRGB colour = palette[static_cast<std::size_t>(PixelIndex(scanline, header, x))];
+        const RgbTriple colour = palette[static_cast<std::size_t>(PixelIndex(scanline, header, x))];
         row[3 * x] = colour.b;
         row[3 * x + 1] = colour.g;
         row[3 * x + 2] = colour.r;
@@ -124,10 +124,10 @@ void UnpackRow(const std::uint8_t* scanline, const TPcxHeader& header, const TPa
   }
 }
 
-void FillParams(TIOParamsVals& params, const TPcxHeader& header) {
-  const TPcxLayout layout = header.Layout();
-  params.BitsPerSample = layout == TPcxLayout::TrueColour ? 8 : header.IndexBits();
-  params.SamplesPerPixel = layout == TPcxLayout::TrueColour ? 3 : 1;
+void FillParams(TIOParamsVals& params, const PcxHeader& header) {
+  const PcxLayout layout = header.Layout();
+  params.BitsPerSample = layout == PcxLayout::TrueColour ? 8 : header.IndexBits();
+  params.SamplesPerPixel = layout == PcxLayout::TrueColour ? 3 : 1;
   params.DpiX = header.dpiX > 0 ? header.dpiX : 300;
   params.DpiY = header.dpiY > 0 ? header.dpiY : 300;
   params.PCX_Version = header.version;
@@ -135,32 +135,32 @@ void FillParams(TIOParamsVals& params, const TPcxHeader& header) {
 }
 
 // The fewest bytes a scan line can take: a run covers at most 63 bytes.
-std::int64_t MinScanlineBytes(const TPcxHeader& header) {
+std::int64_t MinScanlineBytes(const PcxHeader& header) {
   return header.compressed ? (header.ScanlineBytes() + 62) / 63 * 2 : header.ScanlineBytes();
 }
 
 }  // namespace
 
-void ReadPcxPage(TIOReadContext& ctx, std::int64_t start, std::int64_t end) {
-  TIOInput& input = ctx.Input();
+void ReadPcxPage(IOReadContext& ctx, std::int64_t start, std::int64_t end) {
+  IOInput& input = ctx.Input();
   std::array<std::uint8_t, kPcxHeaderBytes> headerBytes{};
   if (!input.Seek(start) || !input.ReadExact(headerBytes.data(), headerBytes.size())) {
-    throw TIOCodecError("PCX header truncated");
+    throw IOCodecError("PCX header truncated");
   }
-  const TPcxHeader header = ParsePcxHeader(headerBytes.data());
+  const PcxHeader header = ParsePcxHeader(headerBytes.data());
   FillParams(ctx.Params(), header);
   const std::int64_t dataStart = start + kPcxHeaderBytes;
   std::int64_t dataEnd = end;
-  const TPalette palette = ChoosePalette(input, header, dataStart, dataEnd);
+  const PcxPalette palette = ChoosePalette(input, header, dataStart, dataEnd);
   input.Seek(dataStart);
 
-  const TIEPixelKind kind = header.Layout() == TPcxLayout::Bilevel ? ieBW1 : ieRGB24;
+  const TIEPixelKind kind = header.Layout() == PcxLayout::Bilevel ? ieBW1 : ieRGB24;
   AllocateCompressedImage(ctx, header.width, header.height, kind, MinScanlineBytes(header));
-  TBufferedReader reader(input, dataEnd);
-  TPcxRunDecoder decoder(reader, header.compressed);
+  BufferedReader reader(input, dataEnd);
+  PcxRunDecoder decoder(reader, header.compressed);
   std::vector<std::uint8_t> scanline(static_cast<std::size_t>(header.ScanlineBytes()));
   for (int y = 0; y < header.height; ++y) {
-    if (!decoder.Fill(scanline.data(), scanline.size())) throw TIOCodecError("PCX data truncated");
+    if (!decoder.Fill(scanline.data(), scanline.size())) throw IOCodecError("PCX data truncated");
     UnpackRow(scanline.data(), header, palette, ctx.Bitmap().Row(y));
     ctx.ReportRows(y + 1, header.height);
   }

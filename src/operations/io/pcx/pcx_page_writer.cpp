@@ -15,12 +15,12 @@ namespace {
 constexpr int kMaxPcxSide = 65536;
 constexpr int kMaxRun = 63;
 
-enum class TPcxOutput { Bilevel, Palette8, TrueColour };
+enum class PcxOutput { Bilevel, Palette8, TrueColour };
 
-TPcxOutput ChooseOutput(const TIEBitmap& bitmap, const TIOParamsVals& params) {
-  if (bitmap.Kind() == ieBW1 || params.BitsPerSample == 1) return TPcxOutput::Bilevel;
-  if (params.SamplesPerPixel == 1) return TPcxOutput::Palette8;
-  return TPcxOutput::TrueColour;
+PcxOutput ChooseOutput(const TIEBitmap& bitmap, const TIOParamsVals& params) {
+  if (bitmap.Kind() == ieBW1 || params.BitsPerSample == 1) return PcxOutput::Bilevel;
+  if (params.SamplesPerPixel == 1) return PcxOutput::Palette8;
+  return PcxOutput::TrueColour;
 }
 
 // Runs never cross the end of a plane's line, so every reader decodes them.
@@ -36,43 +36,43 @@ void AppendRunLength(const std::uint8_t* data, std::size_t length, std::vector<s
   }
 }
 
-TPcxHeader MakeHeader(const TIEBitmap& bitmap, const TIOParamsVals& params, TPcxOutput output) {
-  TPcxHeader header;
+PcxHeader MakeHeader(const TIEBitmap& bitmap, const TIOParamsVals& params, PcxOutput output) {
+  PcxHeader header;
   header.version = kPcxVersion5;
   header.compressed = params.PCX_Compression;
-  header.bitsPerPixel = output == TPcxOutput::Bilevel ? 1 : 8;
-  header.planes = output == TPcxOutput::TrueColour ? 3 : 1;
+  header.bitsPerPixel = output == PcxOutput::Bilevel ? 1 : 8;
+  header.planes = output == PcxOutput::TrueColour ? 3 : 1;
   header.width = bitmap.Width();
   header.height = bitmap.Height();
   const int rowBytes = (header.width * header.bitsPerPixel + 7) / 8;
   header.bytesPerLine = rowBytes + rowBytes % 2;  // line lengths are even
   header.dpiX = std::clamp(params.DpiX, 0, 65535);
   header.dpiY = std::clamp(params.DpiY, 0, 65535);
-  if (output == TPcxOutput::Bilevel) header.palette[1] = TRGB{255, 255, 255};
+  if (output == PcxOutput::Bilevel) header.palette[1] = RgbTriple{255, 255, 255};
   return header;
 }
 
 // Produces the scan lines of one kind of output, planes side by side.
-class TScanlineSource {
+class ScanlineSource {
  public:
-  TScanlineSource(TIEBitmap& bitmap, TPcxOutput output) : output_(output) {
-    if (output == TPcxOutput::Palette8) {
+  ScanlineSource(TIEBitmap& bitmap, PcxOutput output) : output_(output) {
+    if (output == PcxOutput::Palette8) {
       quantised_ = QuantiseColours(bitmap, 256, false);
     } else {
-      source_ = &WithKind(bitmap, scratch_, output == TPcxOutput::Bilevel ? ieBW1 : ieRGB24);
+      source_ = &WithKind(bitmap, scratch_, output == PcxOutput::Bilevel ? ieBW1 : ieRGB24);
     }
   }
 
-  void Fill(int y, const TPcxHeader& header, std::vector<std::uint8_t>& scanline) {
+  void Fill(int y, const PcxHeader& header, std::vector<std::uint8_t>& scanline) {
     std::fill(scanline.begin(), scanline.end(), 0);
     const int width = header.width;
-    if (output_ == TPcxOutput::Palette8) {
+    if (output_ == PcxOutput::Palette8) {
       std::copy(quantised_.IndexRow(y), quantised_.IndexRow(y) + width, scanline.begin());
       return;
     }
     RowAccessScope readOnly(*source_, ieRowRead);
     const std::uint8_t* row = source_->Row(y);
-    if (output_ == TPcxOutput::Bilevel) {
+    if (output_ == PcxOutput::Bilevel) {
       std::copy(row, row + (width + 7) / 8, scanline.begin());
       return;
     }
@@ -97,13 +97,13 @@ class TScanlineSource {
   }
 
  private:
-  TPcxOutput output_;
+  PcxOutput output_;
   TIEBitmap scratch_;
   TIEBitmap* source_ = nullptr;
-  TQuantisedImage quantised_;
+  QuantisedImage quantised_;
 };
 
-void WriteScanline(TIOWriteContext& ctx, const TPcxHeader& header, const std::vector<std::uint8_t>& scanline,
+void WriteScanline(IOWriteContext& ctx, const PcxHeader& header, const std::vector<std::uint8_t>& scanline,
                    std::vector<std::uint8_t>& encoded) {
   if (!header.compressed) {
     ctx.Write(scanline.data(), scanline.size());
@@ -119,18 +119,18 @@ void WriteScanline(TIOWriteContext& ctx, const TPcxHeader& header, const std::ve
 
 }  // namespace
 
-void WritePcxPage(TIOWriteContext& ctx) {
+void WritePcxPage(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
   if (bitmap.Width() > kMaxPcxSide || bitmap.Height() > kMaxPcxSide) {
-    throw TIOCodecError("PCX pictures are at most 65536 pixels on a side");
+    throw IOCodecError("PCX pictures are at most 65536 pixels on a side");
   }
-  const TPcxOutput output = ChooseOutput(bitmap, ctx.Params());
-  const TPcxHeader header = MakeHeader(bitmap, ctx.Params(), output);
+  const PcxOutput output = ChooseOutput(bitmap, ctx.Params());
+  const PcxHeader header = MakeHeader(bitmap, ctx.Params(), output);
   const auto headerBytes = BuildPcxHeader(header);
   ctx.Write(headerBytes.data(), headerBytes.size());
 
-  TScanlineSource source(bitmap, output);
+  ScanlineSource source(bitmap, output);
   std::vector<std::uint8_t> scanline(static_cast<std::size_t>(header.ScanlineBytes()));
   std::vector<std::uint8_t> encoded;
   for (int y = 0; y < header.height && !ctx.Failed(); ++y) {
@@ -138,7 +138,7 @@ void WritePcxPage(TIOWriteContext& ctx) {
     WriteScanline(ctx, header, scanline, encoded);
     ctx.ReportRows(y + 1, header.height);
   }
-  if (output == TPcxOutput::Palette8) {
+  if (output == PcxOutput::Palette8) {
     const std::vector<std::uint8_t> trailer = source.Trailer();
     ctx.Write(trailer.data(), trailer.size());
   }

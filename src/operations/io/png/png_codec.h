@@ -17,11 +17,11 @@
 
 namespace vorn {
 
-void ReadPng(TIOReadContext& ctx);
-void WritePng(TIOWriteContext& ctx);
+void ReadPng(IOReadContext& ctx);
+void WritePng(IOWriteContext& ctx);
 
 // The message of the error that longjmp'd; warnings are dropped.
-class TPngErrorText {
+class PngErrorText {
  public:
   std::string Message() const { return std::string("PNG: ") + text_; }
   static void OnError(png_structp png, png_const_charp message);
@@ -31,23 +31,23 @@ class TPngErrorText {
   char text_[256] = {};
 };
 
-class TPngReadGuard : public TPngErrorText {
+class PngReadGuard : public PngErrorText {
  public:
-  TPngReadGuard();
-  ~TPngReadGuard();
-  TPngReadGuard(const TPngReadGuard&) = delete;
-  TPngReadGuard& operator=(const TPngReadGuard&) = delete;
+  PngReadGuard();
+  ~PngReadGuard();
+  PngReadGuard(const PngReadGuard&) = delete;
+  PngReadGuard& operator=(const PngReadGuard&) = delete;
 
   png_structp png = nullptr;
   png_infop info = nullptr;
 };
 
-class TPngWriteGuard : public TPngErrorText {
+class PngWriteGuard : public PngErrorText {
  public:
-  TPngWriteGuard();
-  ~TPngWriteGuard();
-  TPngWriteGuard(const TPngWriteGuard&) = delete;
-  TPngWriteGuard& operator=(const TPngWriteGuard&) = delete;
+  PngWriteGuard();
+  ~PngWriteGuard();
+  PngWriteGuard(const PngWriteGuard&) = delete;
+  PngWriteGuard& operator=(const PngWriteGuard&) = delete;
 
   png_structp png = nullptr;
   png_infop info = nullptr;

@@ -33,7 +33,7 @@ class PngImage {
   PngImage& operator=(const PngImage&) = delete;
 
   png_image& Get() { return image_; }
-  [[noreturn]] void Fail() const { throw TIOCodecError(std::string("PNG: ") + image_.message); }
+  [[noreturn]] void Fail() const { throw IOCodecError(std::string("PNG: ") + image_.message); }
 
  private:
   png_image image_{};
@@ -41,16 +41,16 @@ class PngImage {
 
 }  // namespace
 
-TBgraPixels DecodePngBytes(const std::uint8_t* data, std::size_t size) {
+BgraPixels DecodePngBytes(const std::uint8_t* data, std::size_t size) {
   PngImage png;
   png_image& image = png.Get();
   if (png_image_begin_read_from_memory(&image, data, size) == 0) png.Fail();
   if (!PlausibleSize(image, size)) {
-    throw TIOCodecError("PNG: image size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                        " is not valid");
+    throw IOCodecError("PNG: image size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                       " is not valid");
   }
   image.format = PNG_FORMAT_BGRA;
-  TBgraPixels pixels;
+  BgraPixels pixels;
   pixels.width = static_cast<int>(image.width);
   pixels.height = static_cast<int>(image.height);
   pixels.bgra.resize(PNG_IMAGE_SIZE(image));

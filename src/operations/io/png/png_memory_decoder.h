@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-struct TBgraPixels {
+struct BgraPixels {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> bgra;  // width x height x 4, top row first
@@ -19,8 +19,8 @@ struct TBgraPixels {
 
 inline constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// Throws TIOCodecError with libpng's message when the data is not a valid
+// Throws IOCodecError with libpng's message when the data is not a valid
 // PNG, or when it announces more than kMaxImagePixels pixels.
-TBgraPixels DecodePngBytes(const std::uint8_t* data, std::size_t size);
+BgraPixels DecodePngBytes(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vorn

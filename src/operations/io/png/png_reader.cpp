@@ -117,7 +117,7 @@ void StoreRow(TIEBitmap& bitmap, const PngLayout& layout, int y, const png_byte*
 }
 
 // Calls the library; holds nothing with a destructor.
-void ReadRows(png_structp png, TIOReadContext& ctx, DecodeScratch& scratch) {
+void ReadRows(png_structp png, IOReadContext& ctx, DecodeScratch& scratch) {
   const PngLayout& layout = scratch.layout;
   const int height = static_cast<int>(layout.height);
   if (!layout.interlaced) {
@@ -138,10 +138,10 @@ void ReadRows(png_structp png, TIOReadContext& ctx, DecodeScratch& scratch) {
     StoreRow(ctx.Bitmap(), layout, y, &scratch.image[static_cast<std::size_t>(y) * rowBytes]);
 }
 
-void Decode(TIOReadContext& ctx, DecodeScratch& scratch) {
-  TPngReadGuard guard;
-  if (guard.png == nullptr || guard.info == nullptr) throw TIOCodecError("PNG: out of memory");
-  if (setjmp(png_jmpbuf(guard.png)) != 0) throw TIOCodecError(guard.Message());
+void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
+  PngReadGuard guard;
+  if (guard.png == nullptr || guard.info == nullptr) throw IOCodecError("PNG: out of memory");
+  if (setjmp(png_jmpbuf(guard.png)) != 0) throw IOCodecError(guard.Message());
   png_init_io(guard.png, ctx.Input().Handle());
   ReadLayout(guard.png, guard.info, scratch.layout);
   const PngLayout& layout = scratch.layout;
@@ -159,7 +159,7 @@ void Decode(TIOReadContext& ctx, DecodeScratch& scratch) {
 
 }  // namespace
 
-void ReadPng(TIOReadContext& ctx) {
+void ReadPng(IOReadContext& ctx) {
   DecodeScratch scratch;
   Decode(ctx, scratch);
 }

@@ -24,7 +24,7 @@ struct EncodeScratch {
   bool alpha = false;
   TIEBitmap converted;  // a 1-bit or 24-bit copy where the buffer has another kind
   TIEBitmap* source = nullptr;
-  TQuantisedImage indices;  // TwoColours and Palette
+  QuantisedImage indices;  // TwoColours and Palette
   std::vector<png_color> palette;
   std::vector<png_byte> paletteAlpha;
   std::vector<png_byte> line;
@@ -41,7 +41,7 @@ bool OnlyGreyLevels(TIEBitmap& rgb) {
 }
 
 void TakePalette(EncodeScratch& s) {
-  for (const TPaletteColour& c : s.indices.palette) {
+  for (const PaletteColour& c : s.indices.palette) {
     s.palette.push_back({c.r, c.g, c.b});
     s.paletteAlpha.push_back(c.a);
   }
@@ -49,7 +49,7 @@ void TakePalette(EncodeScratch& s) {
   if (std::ranges::all_of(s.paletteAlpha, [](png_byte a) { return a == 255; })) s.paletteAlpha.clear();
 }
 
-void Prepare(TIOWriteContext& ctx, EncodeScratch& s) {
+void Prepare(IOWriteContext& ctx, EncodeScratch& s) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const TIOParamsVals& params = ctx.Params();
   if (params.BitsPerSample == 1) {
@@ -86,18 +86,18 @@ int ColourType(const EncodeScratch& s) {
   }
 }
 
-int FilterMask(TIOPNGFilter filter) {
+int FilterMask(IOPNGFilter filter) {
   switch (filter) {
-    case TIOPNGFilter::ioPNG_FILTER_SUB: return PNG_FILTER_SUB;
-    case TIOPNGFilter::ioPNG_FILTER_UP: return PNG_FILTER_UP;
-    case TIOPNGFilter::ioPNG_FILTER_AVG: return PNG_FILTER_AVG;
-    case TIOPNGFilter::ioPNG_FILTER_PAETH: return PNG_FILTER_PAETH;
-    case TIOPNGFilter::ioPNG_FILTER_ALL: return PNG_ALL_FILTERS;
+    case IOPNGFilter::ioPNG_FILTER_SUB: return PNG_FILTER_SUB;
+    case IOPNGFilter::ioPNG_FILTER_UP: return PNG_FILTER_UP;
+    case IOPNGFilter::ioPNG_FILTER_AVG: return PNG_FILTER_AVG;
+    case IOPNGFilter::ioPNG_FILTER_PAETH: return PNG_FILTER_PAETH;
+    case IOPNGFilter::ioPNG_FILTER_ALL: return PNG_ALL_FILTERS;
     default: return PNG_FILTER_NONE;
   }
 }
 
-png_byte NearestPaletteIndex(const std::vector<png_color>& palette, TRGB colour) {
+png_byte NearestPaletteIndex(const std::vector<png_color>& palette, RgbTriple colour) {
   int best = 0;
   int bestDistance = 1 << 30;
   for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -113,7 +113,7 @@ png_byte NearestPaletteIndex(const std::vector<png_color>& palette, TRGB colour)
   return static_cast<png_byte>(best);
 }
 
-png_color_16 Background(const EncodeScratch& s, TRGB colour) {
+png_color_16 Background(const EncodeScratch& s, RgbTriple colour) {
   png_color_16 background{};
   background.red = colour.r;
   background.green = colour.g;
@@ -162,7 +162,7 @@ void FillLine(EncodeScratch& s, TIEBitmap& bitmap, int width, int y) {
 }
 
 // Calls the library; holds nothing with a destructor.
-void WriteHeader(png_structp png, png_infop info, TIOWriteContext& ctx, const EncodeScratch& s) {
+void WriteHeader(png_structp png, png_infop info, IOWriteContext& ctx, const EncodeScratch& s) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const TIOParamsVals& params = ctx.Params();
   const bool oneBit = s.kind == PngKind::Bits || s.kind == PngKind::TwoColours;
@@ -184,7 +184,7 @@ void WriteHeader(png_structp png, png_infop info, TIOWriteContext& ctx, const En
   png_write_info(png, info);
 }
 
-void WriteRows(png_structp png, TIOWriteContext& ctx, EncodeScratch& s) {
+void WriteRows(png_structp png, IOWriteContext& ctx, EncodeScratch& s) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int height = bitmap.Height();
   const int passes = png_set_interlace_handling(png);
@@ -198,10 +198,10 @@ void WriteRows(png_structp png, TIOWriteContext& ctx, EncodeScratch& s) {
   png_write_end(png, nullptr);
 }
 
-void Encode(TIOWriteContext& ctx, EncodeScratch& scratch) {
-  TPngWriteGuard guard;
-  if (guard.png == nullptr || guard.info == nullptr) throw TIOCodecError("PNG: out of memory");
-  if (setjmp(png_jmpbuf(guard.png)) != 0) throw TIOCodecError(guard.Message());
+void Encode(IOWriteContext& ctx, EncodeScratch& scratch) {
+  PngWriteGuard guard;
+  if (guard.png == nullptr || guard.info == nullptr) throw IOCodecError("PNG: out of memory");
+  if (setjmp(png_jmpbuf(guard.png)) != 0) throw IOCodecError(guard.Message());
   png_init_io(guard.png, ctx.Output());
   WriteHeader(guard.png, guard.info, ctx, scratch);
   WriteRows(guard.png, ctx, scratch);
@@ -209,9 +209,9 @@ void Encode(TIOWriteContext& ctx, EncodeScratch& scratch) {
 
 }  // namespace
 
-void WritePng(TIOWriteContext& ctx) {
+void WritePng(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
   EncodeScratch scratch;
   Prepare(ctx, scratch);
   scratch.line.resize(static_cast<std::size_t>(bitmap.Width()) * 4 + 1);

@@ -31,7 +31,7 @@ struct PnmHeader {
 // Header tokens: decimal numbers separated by whitespace and "#" comments.
 class HeaderScanner {
  public:
-  explicit HeaderScanner(TIOInput& input) : input_(input) {}
+  explicit HeaderScanner(IOInput& input) : input_(input) {}
 
   int Next() {
     unsigned char c = 0;
@@ -43,17 +43,17 @@ class HeaderScanner {
   // numbers may run straight into a comment.
   std::int64_t Number(const char* what, bool last) {
     int c = SkipSpaceAndComments();
-    if (c == EOF || !std::isdigit(c)) throw TIOCodecError(std::string("PNM header: no ") + what);
+    if (c == EOF || !std::isdigit(c)) throw IOCodecError(std::string("PNM header: no ") + what);
     std::int64_t value = 0;
     while (c != EOF && std::isdigit(c)) {
       value = value * 10 + (c - '0');
-      if (value > 0x7fffffff) throw TIOCodecError(std::string("PNM header: ") + what + " out of range");
+      if (value > 0x7fffffff) throw IOCodecError(std::string("PNM header: ") + what + " out of range");
       c = Next();
     }
     if (c == '#' && !last) {
       while (c != EOF && c != '\n' && c != '\r') c = Next();
     } else if (c != EOF && !std::isspace(c)) {
-      throw TIOCodecError(std::string("PNM header: bad ") + what);
+      throw IOCodecError(std::string("PNM header: bad ") + what);
     }
     return value;
   }
@@ -70,13 +70,13 @@ class HeaderScanner {
     return c;
   }
 
-  TIOInput& input_;
+  IOInput& input_;
 };
 
-PnmHeader ReadHeader(TIOInput& input) {
+PnmHeader ReadHeader(IOInput& input) {
   char magic[2] = {};
   if (!input.ReadExact(magic, 2) || magic[0] != 'P' || magic[1] < '1' || magic[1] > '6') {
-    throw TIOCodecError("not a PNM file");
+    throw IOCodecError("not a PNM file");
   }
   PnmHeader header;
   header.type = magic[1] - '0';
@@ -85,7 +85,7 @@ PnmHeader ReadHeader(TIOInput& input) {
   header.height = static_cast<int>(scanner.Number("height", header.Bilevel()));
   if (!header.Bilevel()) {
     const std::int64_t maxValue = scanner.Number("maximum value", true);
-    if (maxValue < 1 || maxValue > kMaxSampleValue) throw TIOCodecError("PNM header: bad maximum value");
+    if (maxValue < 1 || maxValue > kMaxSampleValue) throw IOCodecError("PNM header: bad maximum value");
     header.maxValue = static_cast<int>(maxValue);
   }
   return header;
@@ -111,13 +111,13 @@ void StoreSampleRow(std::uint8_t* row, const std::vector<int>& samples, int chan
   }
 }
 
-void ReadBinaryBits(TIOReadContext& ctx, const PnmHeader& header) {
+void ReadBinaryBits(IOReadContext& ctx, const PnmHeader& header) {
   const int rowBytes = (header.width + 7) / 8;
   ctx.AllocateUncompressedImage(header.width, header.height, ieBW1, rowBytes);
   TIEBitmap& bitmap = ctx.Bitmap();
   std::vector<std::uint8_t> line(static_cast<std::size_t>(rowBytes));
   for (int y = 0; y < header.height; ++y) {
-    if (!ctx.Input().ReadExact(line.data(), line.size())) throw TIOCodecError("PNM data truncated");
+    if (!ctx.Input().ReadExact(line.data(), line.size())) throw IOCodecError("PNM data truncated");
     // PBM marks black with 1, the buffer marks white.
     std::uint8_t* row = bitmap.Row(y);
     for (int i = 0; i < rowBytes; ++i) row[i] = static_cast<std::uint8_t>(~line[static_cast<std::size_t>(i)]);
@@ -125,7 +125,7 @@ void ReadBinaryBits(TIOReadContext& ctx, const PnmHeader& header) {
   }
 }
 
-void ReadBinarySamples(TIOReadContext& ctx, const PnmHeader& header) {
+void ReadBinarySamples(IOReadContext& ctx, const PnmHeader& header) {
   const int bytesPerSample = header.maxValue > 255 ? 2 : 1;
   const std::int64_t rowBytes = std::int64_t{header.width} * header.Channels() * bytesPerSample;
   ctx.AllocateUncompressedImage(header.width, header.height, ieRGB24, rowBytes);
@@ -133,7 +133,7 @@ void ReadBinarySamples(TIOReadContext& ctx, const PnmHeader& header) {
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(rowBytes));
   std::vector<int> samples(static_cast<std::size_t>(header.width) * header.Channels());
   for (int y = 0; y < header.height; ++y) {
-    if (!ctx.Input().ReadExact(raw.data(), raw.size())) throw TIOCodecError("PNM data truncated");
+    if (!ctx.Input().ReadExact(raw.data(), raw.size())) throw IOCodecError("PNM data truncated");
     for (std::size_t i = 0; i < samples.size(); ++i) {
       samples[i] = bytesPerSample == 2 ? (raw[2 * i] << 8 | raw[2 * i + 1]) : raw[i];
     }
@@ -146,7 +146,7 @@ void ReadBinarySamples(TIOReadContext& ctx, const PnmHeader& header) {
 // pixel even without separators.
 class AsciiData {
  public:
-  explicit AsciiData(TIOInput& input) : bytes_(input.ReadRest()) {}
+  explicit AsciiData(IOInput& input) : bytes_(input.ReadRest()) {}
 
   bool NextValue(bool singleDigit, int& value) {
     SkipSpaceAndComments();
@@ -173,7 +173,7 @@ class AsciiData {
   std::size_t pos_ = 0;
 };
 
-void ReadAscii(TIOReadContext& ctx, const PnmHeader& header) {
+void ReadAscii(IOReadContext& ctx, const PnmHeader& header) {
   // Each value takes at least two characters (digit and separator), P1
   // pixels at least one.
   const std::int64_t bytesPerValue = header.Bilevel() ? 1 : 2;
@@ -184,7 +184,7 @@ void ReadAscii(TIOReadContext& ctx, const PnmHeader& header) {
   std::vector<int> samples(static_cast<std::size_t>(header.width) * header.Channels());
   for (int y = 0; y < header.height; ++y) {
     for (int& sample : samples) {
-      if (!data.NextValue(header.Bilevel(), sample)) throw TIOCodecError("PNM data truncated or not a number");
+      if (!data.NextValue(header.Bilevel(), sample)) throw IOCodecError("PNM data truncated or not a number");
     }
     std::uint8_t* row = bitmap.Row(y);
     if (header.Bilevel()) {
@@ -198,7 +198,7 @@ void ReadAscii(TIOReadContext& ctx, const PnmHeader& header) {
   }
 }
 
-void ReadPnm(TIOReadContext& ctx) {
+void ReadPnm(IOReadContext& ctx) {
   const PnmHeader header = ReadHeader(ctx.Input());
   TIOParamsVals& params = ctx.Params();
   params.BitsPerSample = header.Bilevel() ? 1 : (header.maxValue > 255 ? 16 : 8);
@@ -214,7 +214,7 @@ void ReadPnm(TIOReadContext& ctx) {
 
 enum class PnmOutput { Bits, Grey, Colour };
 
-PnmOutput ChooseOutput(TIOWriteContext& ctx) {
+PnmOutput ChooseOutput(IOWriteContext& ctx) {
   const std::string extension = ExtensionOf(ctx.FileName());
   if (extension == ".pbm") return PnmOutput::Bits;
   if (extension == ".pgm") return PnmOutput::Grey;
@@ -224,18 +224,18 @@ PnmOutput ChooseOutput(TIOWriteContext& ctx) {
   return PnmOutput::Colour;
 }
 
-void WriteHeader(TIOWriteContext& ctx, int type, int width, int height) {
+void WriteHeader(IOWriteContext& ctx, int type, int width, int height) {
   char header[64];
   const int length =
       std::snprintf(header, sizeof header, type == 4 ? "P%d\n%d %d\n" : "P%d\n%d %d\n255\n", type, width, height);
   ctx.Write(header, static_cast<std::size_t>(length));
 }
 
-void WritePnm(TIOWriteContext& ctx) {
+void WritePnm(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int width = bitmap.Width();
   const int height = bitmap.Height();
-  if (width <= 0 || height <= 0) throw TIOCodecError("empty image");
+  if (width <= 0 || height <= 0) throw IOCodecError("empty image");
   const PnmOutput output = ChooseOutput(ctx);
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, output == PnmOutput::Bits ? ieBW1 : ieRGB24);
@@ -264,8 +264,8 @@ void WritePnm(TIOWriteContext& ctx) {
 
 }  // namespace
 
-void RegisterPnmCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
+void RegisterPnmCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
 }
 
 }  // namespace vorn

@@ -32,12 +32,12 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
 cairo_status_t WriteToOutput(void* closure, const unsigned char* data, unsigned int length) {
-  auto* ctx = static_cast<TIOWriteContext*>(closure);
+  auto* ctx = static_cast<IOWriteContext*>(closure);
   return ctx->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 void CheckStatus(cairo_status_t status) {
-  if (status != CAIRO_STATUS_SUCCESS) throw TIOCodecError(std::string("cairo: ") + cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS) throw IOCodecError(std::string("cairo: ") + cairo_status_to_string(status));
 }
 
 std::uint8_t Premultiplied(std::uint8_t colour, std::uint8_t alpha) {
@@ -45,7 +45,7 @@ std::uint8_t Premultiplied(std::uint8_t colour, std::uint8_t alpha) {
 }
 
 // The picture as a cairo image (premultiplied ARGB when it has alpha).
-Surface PictureSurface(TIOWriteContext& ctx) {
+Surface PictureSurface(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, ieRGB24);
@@ -77,14 +77,14 @@ struct PageSize {
 };
 
 // The picture's size in points at its DPI.
-PageSize PictureSize(TIOWriteContext& ctx) {
+PageSize PictureSize(IOWriteContext& ctx) {
   const TIOParamsVals& params = ctx.Params();
   const double dpiX = params.DpiX > 0 ? params.DpiX : 300;
   const double dpiY = params.DpiY > 0 ? params.DpiY : 300;
   return {ctx.Bitmap().Width() * kPointsPerInch / dpiX, ctx.Bitmap().Height() * kPointsPerInch / dpiY};
 }
 
-void DrawPicture(TIOWriteContext& ctx, cairo_surface_t* page, const PageSize& paper) {
+void DrawPicture(IOWriteContext& ctx, cairo_surface_t* page, const PageSize& paper) {
   Surface picture = PictureSurface(ctx);
   const PageSize size = PictureSize(ctx);
   const double fit = std::min({1.0, paper.width / size.width, paper.height / size.height});
@@ -99,22 +99,22 @@ void DrawPicture(TIOWriteContext& ctx, cairo_surface_t* page, const PageSize& pa
   CheckStatus(cairo_status(cr.get()));
 }
 
-void Finish(TIOWriteContext& ctx, cairo_surface_t* page) {
+void Finish(IOWriteContext& ctx, cairo_surface_t* page) {
   cairo_surface_finish(page);
   CheckStatus(cairo_surface_status(page));
   ctx.ReportRows(1, 1);
 }
 
-void CheckPicture(TIOWriteContext& ctx) {
-  if (ctx.Bitmap().Width() <= 0 || ctx.Bitmap().Height() <= 0) throw TIOCodecError("empty image");
+void CheckPicture(IOWriteContext& ctx) {
+  if (ctx.Bitmap().Width() <= 0 || ctx.Bitmap().Height() <= 0) throw IOCodecError("empty image");
 }
 
 PageSize Paper(int width, int height) {
-  if (width <= 0 || height <= 0) throw TIOCodecError("paper size is not valid");
+  if (width <= 0 || height <= 0) throw IOCodecError("paper size is not valid");
   return {static_cast<double>(width), static_cast<double>(height)};
 }
 
-void WritePostScript(TIOWriteContext& ctx) {
+void WritePostScript(IOWriteContext& ctx) {
   CheckPicture(ctx);
   const bool eps = ExtensionOf(ctx.FileName()) == ".eps";
   const TIOParamsVals& params = ctx.Params();
@@ -127,7 +127,7 @@ void WritePostScript(TIOWriteContext& ctx) {
   Finish(ctx, page.get());
 }
 
-void WritePdf(TIOWriteContext& ctx) {
+void WritePdf(IOWriteContext& ctx) {
   CheckPicture(ctx);
   const TIOParamsVals& params = ctx.Params();
   const PageSize paper = Paper(params.PDF_PaperWidth, params.PDF_PaperHeight);
@@ -144,9 +144,9 @@ void WritePdf(TIOWriteContext& ctx) {
 
 }  // namespace
 
-void RegisterPostScriptPdfCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioPS, {".ps", ".eps"}, nullptr, WritePostScript});
-  registry.Add({TIOFileType::ioPDF, {".pdf"}, nullptr, WritePdf});
+void RegisterPostScriptPdfCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioPS, {".ps", ".eps"}, nullptr, WritePostScript});
+  registry.Add({IOFileType::ioPDF, {".pdf"}, nullptr, WritePdf});
 }
 
 }  // namespace vorn

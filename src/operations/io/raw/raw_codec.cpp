@@ -35,7 +35,7 @@ struct RawMessages {
 };
 
 void Check(int code, const char* step) {
-  if (code != LIBRAW_SUCCESS) throw TIOCodecError(std::string("camera raw ") + step + ": " + libraw_strerror(code));
+  if (code != LIBRAW_SUCCESS) throw IOCodecError(std::string("camera raw ") + step + ": " + libraw_strerror(code));
 }
 
 void ConfigureDevelopment(LibRaw& raw) {
@@ -49,15 +49,15 @@ void ConfigureDevelopment(LibRaw& raw) {
 // The visible area the file announces, turned as the camera recorded,
 // known before the slow steps run (development may still change it a
 // little, for example for sensors with non-square pixels).
-void AllocateAnnouncedSize(TIOReadContext& ctx, LibRaw& raw) {
+void AllocateAnnouncedSize(IOReadContext& ctx, LibRaw& raw) {
   const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
   const bool turned = (sizes.flip & 4) != 0;
   ctx.AllocateImage(turned ? sizes.height : sizes.width, turned ? sizes.width : sizes.height, ieRGB24);
 }
 
-void StoreImage(TIOReadContext& ctx, const libraw_processed_image_t& image) {
+void StoreImage(IOReadContext& ctx, const libraw_processed_image_t& image) {
   if (image.type != LIBRAW_IMAGE_BITMAP || image.bits != 8 || (image.colors != 3 && image.colors != 1)) {
-    throw TIOCodecError("camera raw: unexpected developed image");
+    throw IOCodecError("camera raw: unexpected developed image");
   }
   TIEBitmap& bitmap = ctx.Bitmap();
   if (image.width != bitmap.Width() || image.height != bitmap.Height()) {
@@ -78,7 +78,7 @@ void StoreImage(TIOReadContext& ctx, const libraw_processed_image_t& image) {
   }
 }
 
-void ReadRaw(TIOReadContext& ctx) {
+void ReadRaw(IOReadContext& ctx) {
   std::vector<std::uint8_t> file = ctx.Input().ReadRest();
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
   RawMessages messages;
@@ -101,8 +101,8 @@ void ReadRaw(TIOReadContext& ctx) {
 
 }  // namespace
 
-void RegisterRawCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioRAW,
+void RegisterRawCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioRAW,
                 {".crw", ".cr2", ".nef", ".pef", ".raf", ".x3f", ".raw", ".bay", ".orf", ".mrw", ".srf", ".dcr"},
                 ReadRaw,
                 nullptr});

@@ -4,8 +4,8 @@
 
 namespace vorn {
 
-void RegisterTgaCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioTGA, {".tga", ".targa", ".vda", ".icb", ".vst", ".win"}, ReadTga, WriteTga});
+void RegisterTgaCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioTGA, {".tga", ".targa", ".vda", ".icb", ".vst", ".win"}, ReadTga, WriteTga});
 }
 
 }  // namespace vorn

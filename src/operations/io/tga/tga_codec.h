@@ -14,7 +14,7 @@
 
 namespace vorn {
 
-void ReadTga(TIOReadContext& ctx);
-void WriteTga(TIOWriteContext& ctx);
+void ReadTga(IOReadContext& ctx);
+void WriteTga(IOWriteContext& ctx);
 
 }  // namespace vorn

@@ -34,45 +34,45 @@ enum : std::uint8_t {
 
 bool IsEntryDepth(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
 
-TTgaKind KindOfType(int imageType) {
+TgaKind KindOfType(int imageType) {
   switch (imageType & ~kRunLengthTypeBit) {
-    case 1: return TTgaKind::ColourMapped;
-    case 2: return TTgaKind::TrueColour;
-    case 3: return TTgaKind::Grey;
-    default: throw TIOCodecError("TGA: image type " + std::to_string(imageType) + " is not supported");
+    case 1: return TgaKind::ColourMapped;
+    case 2: return TgaKind::TrueColour;
+    case 3: return TgaKind::Grey;
+    default: throw IOCodecError("TGA: image type " + std::to_string(imageType) + " is not supported");
   }
 }
 
-void CheckPixelDepth(const TTgaHeader& header) {
+void CheckPixelDepth(const TgaHeader& header) {
   const int bits = header.pixelBits;
   bool valid = false;
   switch (header.kind) {
-    case TTgaKind::ColourMapped: valid = bits == 8 || bits == 16; break;
-    case TTgaKind::TrueColour: valid = IsEntryDepth(bits); break;
-    case TTgaKind::Grey: valid = bits == 8 || bits == 16; break;
+    case TgaKind::ColourMapped: valid = bits == 8 || bits == 16; break;
+    case TgaKind::TrueColour: valid = IsEntryDepth(bits); break;
+    case TgaKind::Grey: valid = bits == 8 || bits == 16; break;
   }
-  if (!valid) throw TIOCodecError("TGA: " + std::to_string(bits) + "-bit pixels do not fit the image type");
+  if (!valid) throw IOCodecError("TGA: " + std::to_string(bits) + "-bit pixels do not fit the image type");
 }
 
-void CheckColourMap(const TTgaHeader& header) {
-  if (header.kind == TTgaKind::ColourMapped && (!header.hasColourMap || header.mapLength == 0)) {
-    throw TIOCodecError("TGA: colour-mapped image without a colour map");
+void CheckColourMap(const TgaHeader& header) {
+  if (header.kind == TgaKind::ColourMapped && (!header.hasColourMap || header.mapLength == 0)) {
+    throw IOCodecError("TGA: colour-mapped image without a colour map");
   }
   // An unused map is skipped, which needs its entry size too.
   if (header.hasColourMap && header.mapLength > 0 && !IsEntryDepth(header.mapEntryBits)) {
-    throw TIOCodecError("TGA: colour map entries of " + std::to_string(header.mapEntryBits) + " bits");
+    throw IOCodecError("TGA: colour map entries of " + std::to_string(header.mapEntryBits) + " bits");
   }
 }
 
 }  // namespace
 
-TTgaHeader ParseTgaHeader(const std::uint8_t* bytes) {
+TgaHeader ParseTgaHeader(const std::uint8_t* bytes) {
   const int mapType = bytes[kMapTypeAt];
-  if (mapType > 1) throw TIOCodecError("TGA: unknown colour map type " + std::to_string(mapType));
+  if (mapType > 1) throw IOCodecError("TGA: unknown colour map type " + std::to_string(mapType));
   const int imageType = bytes[kImageTypeAt];
   const std::uint8_t descriptor = bytes[kDescriptorAt];
-  if ((descriptor & kInterleaveBits) != 0) throw TIOCodecError("TGA: interleaved rows are not supported");
-  TTgaHeader header;
+  if ((descriptor & kInterleaveBits) != 0) throw IOCodecError("TGA: interleaved rows are not supported");
+  TgaHeader header;
   header.idLength = bytes[kIdLengthAt];
   header.hasColourMap = mapType == 1;
   header.kind = KindOfType(imageType);
@@ -91,8 +91,8 @@ TTgaHeader ParseTgaHeader(const std::uint8_t* bytes) {
   return header;
 }
 
-std::array<std::uint8_t, kTgaHeaderBytes> BuildTgaHeader(const TTgaHeader& header) {
-  const int baseType = header.kind == TTgaKind::ColourMapped ? 1 : header.kind == TTgaKind::TrueColour ? 2 : 3;
+std::array<std::uint8_t, kTgaHeaderBytes> BuildTgaHeader(const TgaHeader& header) {
+  const int baseType = header.kind == TgaKind::ColourMapped ? 1 : header.kind == TgaKind::TrueColour ? 2 : 3;
   std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(header.idLength),
                                    static_cast<std::uint8_t>(header.hasColourMap),
                                    static_cast<std::uint8_t>(baseType | (header.runLength ? kRunLengthTypeBit : 0))};

@@ -5,7 +5,7 @@
 // colour-mapped (8 or 16-bit indices into 15, 16, 24 or 32-bit entries),
 // true colour (15, 16, 24, 32 bits) and grey (8 bits, or 16 with alpha),
 // each uncompressed or run-length coded, from any of the four corners. Other
-// variants, and a colour map it cannot size, throw TIOCodecError.
+// variants, and a colour map it cannot size, throw IOCodecError.
 #pragma once
 
 #include <array>
@@ -18,12 +18,12 @@ inline constexpr int kTgaHeaderBytes = 18;
 inline constexpr int kTgaFooterBytes = 26;
 inline constexpr int kTgaMaxRun = 128;
 
-enum class TTgaKind { ColourMapped, TrueColour, Grey };
+enum class TgaKind { ColourMapped, TrueColour, Grey };
 
-struct TTgaHeader {
+struct TgaHeader {
   int idLength = 0;
   bool hasColourMap = false;
-  TTgaKind kind = TTgaKind::TrueColour;
+  TgaKind kind = TgaKind::TrueColour;
   bool runLength = false;
   int mapFirst = 0;  // palette index of the first stored entry
   int mapLength = 0;
@@ -40,14 +40,14 @@ struct TTgaHeader {
   std::int64_t MapBytes() const { return hasColourMap ? std::int64_t{mapLength} * MapEntryBytes() : 0; }
 };
 
-TTgaHeader ParseTgaHeader(const std::uint8_t* bytes);
-std::array<std::uint8_t, kTgaHeaderBytes> BuildTgaHeader(const TTgaHeader& header);
+TgaHeader ParseTgaHeader(const std::uint8_t* bytes);
+std::array<std::uint8_t, kTgaHeaderBytes> BuildTgaHeader(const TgaHeader& header);
 
 // Alpha use declared by a TGA 2.0 extension area.
-enum class TTgaAttributes { Undeclared, NoAlpha, Alpha };
+enum class TgaAttributes { Undeclared, NoAlpha, Alpha };
 
-struct TTgaExtension {
-  TTgaAttributes attributes = TTgaAttributes::Undeclared;
+struct TgaExtension {
+  TgaAttributes attributes = TgaAttributes::Undeclared;
   std::string author;
 };
 

@@ -22,7 +22,7 @@ constexpr int kAuthorAt = 2;
 constexpr int kAuthorBytes = 41;
 constexpr int kAttributesAt = 494;
 
-struct TBgra {
+struct BgraQuad {
   std::uint8_t b = 0, g = 0, r = 0, a = 255;
 };
 
@@ -31,7 +31,7 @@ std::uint8_t Expand5(int value) { return static_cast<std::uint8_t>(value << 3 | 
 
 // A 15, 16, 24 or 32-bit colour as stored in pixels and colour maps; the top
 // bit of a 16-bit colour is its attribute (alpha) bit.
-TBgra DirectColour(const std::uint8_t* p, int bits) {
+BgraQuad DirectColour(const std::uint8_t* p, int bits) {
   if (bits == 24) return {p[0], p[1], p[2], 255};
   if (bits == 32) return {p[0], p[1], p[2], p[3]};
   const int word = GetLE16(p);
@@ -45,8 +45,8 @@ std::string TextOf(const std::uint8_t* bytes, std::size_t length) {
 }
 
 // The TGA 2.0 footer and extension area, when the file has them.
-TTgaExtension ReadExtension(TIOInput& input) {
-  TTgaExtension extension;
+TgaExtension ReadExtension(IOInput& input) {
+  TgaExtension extension;
   std::array<std::uint8_t, kTgaFooterBytes> footer{};
   if (!input.Seek(input.Size() - kTgaFooterBytes) || !input.ReadExact(footer.data(), footer.size()) ||
       std::memcmp(footer.data() + 8, kFooterSignature, sizeof kFooterSignature) != 0) {
@@ -60,18 +60,18 @@ TTgaExtension ReadExtension(TIOInput& input) {
   }
   extension.author = TextOf(area.data() + kAuthorAt, kAuthorBytes);
   const int attributes = area[kAttributesAt];
-  if (attributes <= 2) extension.attributes = TTgaAttributes::NoAlpha;
-  if (attributes == 3 || attributes == 4) extension.attributes = TTgaAttributes::Alpha;
+  if (attributes <= 2) extension.attributes = TgaAttributes::NoAlpha;
+  if (attributes == 3 || attributes == 4) extension.attributes = TgaAttributes::Alpha;
   return extension;
 }
 
-class TColourMap {
+class ColourMap {
  public:
   // `entryAlpha`: whether the entries' alpha is in use.
-  void Read(TIOInput& input, const TTgaHeader& header, bool entryAlpha) {
+  void Read(IOInput& input, const TgaHeader& header, bool entryAlpha) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header.MapBytes()));
-    if (!input.ReadExact(bytes.data(), bytes.size())) throw TIOCodecError("TGA colour map truncated");
-    if (header.kind != TTgaKind::ColourMapped) return;
+    if (!input.ReadExact(bytes.data(), bytes.size())) throw IOCodecError("TGA colour map truncated");
+    if (header.kind != TgaKind::ColourMapped) return;
     first_ = header.mapFirst;
     entries_.resize(static_cast<std::size_t>(header.mapLength));
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -82,21 +82,22 @@ class TColourMap {
 
   // Indices the map does not cover have no colour: they read as
   // transparent black.
-  TBgra At(int index) const {
+  BgraQuad At(int index) const {
     const int k = index - first_;
-    return k >= 0 && k < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(k)] : TBgra{0, 0, 0, 0};
+    return k >= 0 && k < static_cast<int>(entries_.size()) ? entries_[static_cast<std::size_t>(k)]
+                                                           : BgraQuad{0, 0, 0, 0};
   }
 
  private:
   int first_ = 0;
-  std::vector<TBgra> entries_;
+  std::vector<BgraQuad> entries_;
 };
 
 // Pixels in file order; run-length packets may run on into the next row,
 // and pixels beyond the picture's last are ignored.
-class TTgaPixelStream {
+class TgaPixelStream {
  public:
-  TTgaPixelStream(TBufferedReader& reader, const TTgaHeader& header)
+  TgaPixelStream(BufferedReader& reader, const TgaHeader& header)
       : reader_(reader), pixelBytes_(static_cast<std::size_t>(header.PixelBytes())), runLength_(header.runLength) {}
 
   bool Read(std::uint8_t* out, int count) {
@@ -126,7 +127,7 @@ class TTgaPixelStream {
     return !repeat_ || reader_.Bytes(value_, pixelBytes_);
   }
 
-  TBufferedReader& reader_;
+  BufferedReader& reader_;
   std::size_t pixelBytes_;
   bool runLength_;
   int left_ = 0;
@@ -135,21 +136,21 @@ class TTgaPixelStream {
 };
 
 // Turns one row of stored pixels into blue, green, red and alpha.
-void DecodeRow(const TTgaHeader& header, const TColourMap& map, const std::uint8_t* raw, std::vector<TBgra>& out) {
+void DecodeRow(const TgaHeader& header, const ColourMap& map, const std::uint8_t* raw, std::vector<BgraQuad>& out) {
   const std::size_t width = out.size();
   switch (header.kind) {
-    case TTgaKind::Grey:
+    case TgaKind::Grey:
       for (std::size_t x = 0; x < width; ++x) {
         const std::uint8_t* p = raw + x * static_cast<std::size_t>(header.PixelBytes());
         out[x] = {p[0], p[0], p[0], header.pixelBits == 16 ? p[1] : std::uint8_t{255}};
       }
       break;
-    case TTgaKind::TrueColour:
+    case TgaKind::TrueColour:
       for (std::size_t x = 0; x < width; ++x) {
         out[x] = DirectColour(raw + x * static_cast<std::size_t>(header.PixelBytes()), header.pixelBits);
       }
       break;
-    case TTgaKind::ColourMapped:
+    case TgaKind::ColourMapped:
       for (std::size_t x = 0; x < width; ++x) {
         out[x] = map.At(header.pixelBits == 8 ? raw[x] : GetLE16(raw + 2 * x));
       }
@@ -158,24 +159,24 @@ void DecodeRow(const TTgaHeader& header, const TColourMap& map, const std::uint8
 }
 
 // Whether the stored colours can hold alpha at all.
-bool CanHoldAlpha(const TTgaHeader& header) {
+bool CanHoldAlpha(const TgaHeader& header) {
   switch (header.kind) {
-    case TTgaKind::Grey: return header.pixelBits == 16;
-    case TTgaKind::TrueColour: return header.pixelBits == 16 || header.pixelBits == 32;
-    case TTgaKind::ColourMapped: return header.mapEntryBits == 16 || header.mapEntryBits == 32;
+    case TgaKind::Grey: return header.pixelBits == 16;
+    case TgaKind::TrueColour: return header.pixelBits == 16 || header.pixelBits == 32;
+    case TgaKind::ColourMapped: return header.mapEntryBits == 16 || header.mapEntryBits == 32;
   }
   return false;
 }
 
-bool UsesAlpha(const TTgaHeader& header, const TTgaExtension& extension) {
-  if (!CanHoldAlpha(header) || extension.attributes == TTgaAttributes::NoAlpha) return false;
-  return extension.attributes == TTgaAttributes::Alpha || header.alphaBits > 0;
+bool UsesAlpha(const TgaHeader& header, const TgaExtension& extension) {
+  if (!CanHoldAlpha(header) || extension.attributes == TgaAttributes::NoAlpha) return false;
+  return extension.attributes == TgaAttributes::Alpha || header.alphaBits > 0;
 }
 
-void StoreRow(const std::vector<TBgra>& pixels, bool mirrored, std::uint8_t* row, std::uint8_t* alpha) {
+void StoreRow(const std::vector<BgraQuad>& pixels, bool mirrored, std::uint8_t* row, std::uint8_t* alpha) {
   const std::size_t width = pixels.size();
   for (std::size_t x = 0; x < width; ++x) {
-    const TBgra& p = pixels[mirrored ? width - 1 - x : x];
+    const BgraQuad& p = pixels[mirrored ? width - 1 - x : x];
     row[3 * x] = p.b;
     row[3 * x + 1] = p.g;
     row[3 * x + 2] = p.r;
@@ -183,16 +184,16 @@ void StoreRow(const std::vector<TBgra>& pixels, bool mirrored, std::uint8_t* row
   }
 }
 
-void FillParams(TIOParamsVals& params, const TTgaHeader& header, const std::string& id, const TTgaExtension& ext) {
-  const bool fiveBitColour = header.kind == TTgaKind::TrueColour && header.pixelBits <= 16;
+void FillParams(TIOParamsVals& params, const TgaHeader& header, const std::string& id, const TgaExtension& ext) {
+  const bool fiveBitColour = header.kind == TgaKind::TrueColour && header.pixelBits <= 16;
   params.BitsPerSample = fiveBitColour ? 5 : 8;
-  params.SamplesPerPixel = header.kind == TTgaKind::TrueColour ? 3 : 1;
+  params.SamplesPerPixel = header.kind == TgaKind::TrueColour ? 3 : 1;
   params.TGA_Compressed = header.runLength;
   params.TGA_Descriptor = id;
   params.TGA_Author = ext.author;
 }
 
-void AllocateTgaImage(TIOReadContext& ctx, const TTgaHeader& header) {
+void AllocateTgaImage(IOReadContext& ctx, const TgaHeader& header) {
   const std::int64_t pixelBytes = header.PixelBytes();
   if (header.runLength) {
     // A run packet covers at most 128 pixels with one header and one pixel.
@@ -205,39 +206,39 @@ void AllocateTgaImage(TIOReadContext& ctx, const TTgaHeader& header) {
 
 // An alpha channel of zeros in a file that does not declare its alpha is
 // an unused one (many writers leave it so), not an invisible picture.
-void SettleAlpha(TIEBitmap& bitmap, const TTgaExtension& extension) {
+void SettleAlpha(TIEBitmap& bitmap, const TgaExtension& extension) {
   if (!bitmap.HasAlpha()) return;
-  const TAlphaSummary summary = SummariseAlpha(bitmap.Alpha());
-  if (summary.allOpaque || (summary.allTransparent && extension.attributes == TTgaAttributes::Undeclared)) {
+  const AlphaSummary summary = SummariseAlpha(bitmap.Alpha());
+  if (summary.allOpaque || (summary.allTransparent && extension.attributes == TgaAttributes::Undeclared)) {
     bitmap.DropAlpha();
   }
 }
 
 }  // namespace
 
-void ReadTga(TIOReadContext& ctx) {
-  TIOInput& input = ctx.Input();
+void ReadTga(IOReadContext& ctx) {
+  IOInput& input = ctx.Input();
   std::array<std::uint8_t, kTgaHeaderBytes> headerBytes{};
-  if (!input.ReadExact(headerBytes.data(), headerBytes.size())) throw TIOCodecError("TGA header truncated");
-  const TTgaHeader header = ParseTgaHeader(headerBytes.data());
-  const TTgaExtension extension = ReadExtension(input);
+  if (!input.ReadExact(headerBytes.data(), headerBytes.size())) throw IOCodecError("TGA header truncated");
+  const TgaHeader header = ParseTgaHeader(headerBytes.data());
+  const TgaExtension extension = ReadExtension(input);
 
   std::vector<std::uint8_t> id(static_cast<std::size_t>(header.idLength));
-  if (!input.Seek(kTgaHeaderBytes) || !input.ReadExact(id.data(), id.size())) throw TIOCodecError("TGA truncated");
+  if (!input.Seek(kTgaHeaderBytes) || !input.ReadExact(id.data(), id.size())) throw IOCodecError("TGA truncated");
   FillParams(ctx.Params(), header, TextOf(id.data(), id.size()), extension);
   const bool fileAlpha = UsesAlpha(header, extension);
-  TColourMap map;
+  ColourMap map;
   map.Read(input, header, fileAlpha);
 
   AllocateTgaImage(ctx, header);
   TIEBitmap& bitmap = ctx.Bitmap();
-  const bool withAlpha = fileAlpha || header.kind == TTgaKind::ColourMapped;
-  TBufferedReader reader(input, input.Size());
-  TTgaPixelStream stream(reader, header);
+  const bool withAlpha = fileAlpha || header.kind == TgaKind::ColourMapped;
+  BufferedReader reader(input, input.Size());
+  TgaPixelStream stream(reader, header);
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(header.width) * header.PixelBytes());
-  std::vector<TBgra> pixels(static_cast<std::size_t>(header.width));
+  std::vector<BgraQuad> pixels(static_cast<std::size_t>(header.width));
   for (int fileRow = 0; fileRow < header.height; ++fileRow) {
-    if (!stream.Read(raw.data(), header.width)) throw TIOCodecError("TGA data truncated");
+    if (!stream.Read(raw.data(), header.width)) throw IOCodecError("TGA data truncated");
     DecodeRow(header, map, raw.data(), pixels);
     const int y = header.topDown ? fileRow : header.height - 1 - fileRow;
     StoreRow(pixels, header.rightToLeft, bitmap.Row(y), withAlpha ? bitmap.Alpha().Row(y) : nullptr);

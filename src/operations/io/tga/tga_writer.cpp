@@ -28,8 +28,8 @@ bool OnlyGreyLevels(TIEBitmap& rgb) {
 
 // `greyWanted`: the picture or its parameters are grey or bilevel; grey
 // output is used only when no colour would be lost.
-TTgaHeader MakeHeader(TIEBitmap& source, const TIOParamsVals& params, bool greyWanted) {
-  TTgaHeader header;
+TgaHeader MakeHeader(TIEBitmap& source, const TIOParamsVals& params, bool greyWanted) {
+  TgaHeader header;
   header.width = source.Width();
   header.height = source.Height();
   header.runLength = params.TGA_Compressed;
@@ -39,19 +39,19 @@ TTgaHeader MakeHeader(TIEBitmap& source, const TIOParamsVals& params, bool greyW
     header.pixelBits = 32;
     header.alphaBits = 8;
   } else if (greyWanted && OnlyGreyLevels(source)) {
-    header.kind = TTgaKind::Grey;
+    header.kind = TgaKind::Grey;
     header.pixelBits = 8;
   }
   return header;
 }
 
 // One row in file layout: blue, green, red (and alpha), or grey.
-void PackRow(const TTgaHeader& header, const std::uint8_t* row, const std::uint8_t* alpha,
+void PackRow(const TgaHeader& header, const std::uint8_t* row, const std::uint8_t* alpha,
              std::vector<std::uint8_t>& out) {
   for (int x = 0; x < header.width; ++x) {
     const std::uint8_t* p = row + 3 * x;
     const std::size_t at = static_cast<std::size_t>(x) * header.PixelBytes();
-    if (header.kind == TTgaKind::Grey) {
+    if (header.kind == TgaKind::Grey) {
       out[at] = p[0];
       continue;
     }
@@ -86,17 +86,17 @@ void AppendRunLength(const std::uint8_t* pixels, std::size_t count, std::size_t 
 
 }  // namespace
 
-void WriteTga(TIOWriteContext& ctx) {
+void WriteTga(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
   if (bitmap.Width() > kMaxTgaSide || bitmap.Height() > kMaxTgaSide) {
-    throw TIOCodecError("Targa pictures are at most 65535 pixels on a side");
+    throw IOCodecError("Targa pictures are at most 65535 pixels on a side");
   }
   const TIOParamsVals& params = ctx.Params();
   const bool greyWanted = bitmap.Kind() == ieBW1 || params.BitsPerSample == 1 || params.SamplesPerPixel == 1;
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, ieRGB24);
-  const TTgaHeader header = MakeHeader(source, params, greyWanted);
+  const TgaHeader header = MakeHeader(source, params, greyWanted);
   const auto headerBytes = BuildTgaHeader(header);
   ctx.Write(headerBytes.data(), headerBytes.size());
   ctx.Write(ctx.Params().TGA_Descriptor.data(), static_cast<std::size_t>(header.idLength));

@@ -10,7 +10,7 @@
 namespace vorn {
 namespace {
 
-bool StartsLikeTiff(TIOInput& input) {
+bool StartsLikeTiff(IOInput& input) {
   std::array<std::uint8_t, 4> magic{};
   const bool read = input.ReadExact(magic.data(), magic.size());
   input.Seek(0);
@@ -20,7 +20,7 @@ bool StartsLikeTiff(TIOInput& input) {
   return little || big;
 }
 
-void ReadTiff(TIOReadContext& ctx) {
+void ReadTiff(IOReadContext& ctx) {
   if (IsFaxExtension(ExtensionOf(ctx.FileName())) && !StartsLikeTiff(ctx.Input())) {
     ReadRawFax(ctx);
   } else {
@@ -34,25 +34,25 @@ bool IsFaxExtension(const std::string& extension) {
   return extension == ".fax" || extension == ".g3n" || extension == ".g3f";
 }
 
-TIOTIFFCompression CompressionOfTag(std::uint16_t tag, std::uint32_t t4Options) {
+IOTIFFCompression CompressionOfTag(std::uint16_t tag, std::uint32_t t4Options) {
   switch (tag) {
-    case COMPRESSION_CCITTRLE: return TIOTIFFCompression::ioTIFF_CCITT1D;
+    case COMPRESSION_CCITTRLE: return IOTIFFCompression::ioTIFF_CCITT1D;
     case COMPRESSION_CCITTFAX3:
-      return (t4Options & GROUP3OPT_2DENCODING) != 0 ? TIOTIFFCompression::ioTIFF_G3FAX2D
-                                                     : TIOTIFFCompression::ioTIFF_G3FAX1D;
-    case COMPRESSION_CCITTFAX4: return TIOTIFFCompression::ioTIFF_G4FAX;
-    case COMPRESSION_LZW: return TIOTIFFCompression::ioTIFF_LZW;
-    case COMPRESSION_OJPEG: return TIOTIFFCompression::ioTIFF_OLDJPEG;
-    case COMPRESSION_JPEG: return TIOTIFFCompression::ioTIFF_JPEG;
-    case COMPRESSION_PACKBITS: return TIOTIFFCompression::ioTIFF_PACKBITS;
+      return (t4Options & GROUP3OPT_2DENCODING) != 0 ? IOTIFFCompression::ioTIFF_G3FAX2D
+                                                     : IOTIFFCompression::ioTIFF_G3FAX1D;
+    case COMPRESSION_CCITTFAX4: return IOTIFFCompression::ioTIFF_G4FAX;
+    case COMPRESSION_LZW: return IOTIFFCompression::ioTIFF_LZW;
+    case COMPRESSION_OJPEG: return IOTIFFCompression::ioTIFF_OLDJPEG;
+    case COMPRESSION_JPEG: return IOTIFFCompression::ioTIFF_JPEG;
+    case COMPRESSION_PACKBITS: return IOTIFFCompression::ioTIFF_PACKBITS;
     case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return TIOTIFFCompression::ioTIFF_ZIP;
-    default: return TIOTIFFCompression::ioTIFF_UNCOMPRESSED;
+    case COMPRESSION_DEFLATE: return IOTIFFCompression::ioTIFF_ZIP;
+    default: return IOTIFFCompression::ioTIFF_UNCOMPRESSED;
   }
 }
 
-void RegisterTiffCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioTIFF, {".tif", ".tiff", ".fax", ".g3n", ".g3f"}, ReadTiff, WriteTiffFile});
+void RegisterTiffCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioTIFF, {".tif", ".tiff", ".fax", ".g3n", ".g3f"}, ReadTiff, WriteTiffFile});
 }
 
 }  // namespace vorn

@@ -13,14 +13,14 @@
 namespace vorn {
 
 // Every TIFF (stripped or tiled, any photometric libtiff can convert).
-void ReadTiffFile(TIOReadContext& ctx);
+void ReadTiffFile(IOReadContext& ctx);
 // Headerless CCITT Group 3 data (.fax .g3n .g3f files that are not TIFF).
-void ReadRawFax(TIOReadContext& ctx);
-void WriteTiffFile(TIOWriteContext& ctx);
+void ReadRawFax(IOReadContext& ctx);
+void WriteTiffFile(IOWriteContext& ctx);
 
 // Whether the extension names a fax file (".fax", ".g3n", ".g3f").
 bool IsFaxExtension(const std::string& extension);
 
-TIOTIFFCompression CompressionOfTag(std::uint16_t tag, std::uint32_t t4Options);
+IOTIFFCompression CompressionOfTag(std::uint16_t tag, std::uint32_t t4Options);
 
 }  // namespace vorn

@@ -93,7 +93,7 @@ std::vector<std::uint8_t> DecodeRows(const std::vector<std::uint8_t>& data, cons
   // A 2-D row identical to the one above can take a single bit.
   const std::uint64_t maxRows = std::min<std::uint64_t>(data.size() * 8 + 1, kMaxImagePixels / kFaxWidth);
   const std::vector<std::uint8_t> file = WrapInTiff(data, static_cast<std::uint32_t>(maxRows), coding);
-  TTiffStream stream(file);
+  TiffStream stream(file);
   std::vector<std::uint8_t> rows;
   if (stream.Handle() == nullptr) return rows;
   std::vector<std::uint8_t> line(kFaxRowBytes);
@@ -109,9 +109,9 @@ std::vector<std::uint8_t> DecodeRows(const std::vector<std::uint8_t>& data, cons
 
 }  // namespace
 
-void ReadRawFax(TIOReadContext& ctx) {
+void ReadRawFax(IOReadContext& ctx) {
   const std::vector<std::uint8_t> data = ctx.Input().ReadRest();
-  if (data.empty()) throw TIOCodecError("the fax file is empty");
+  if (data.empty()) throw IOCodecError("the fax file is empty");
   std::vector<std::uint8_t> best;
   FaxCoding bestCoding = kCodings[0];
   for (const FaxCoding& coding : kCodings) {
@@ -121,7 +121,7 @@ void ReadRawFax(TIOReadContext& ctx) {
       bestCoding = coding;
     }
   }
-  if (best.empty()) throw TIOCodecError("no fax rows could be decoded");
+  if (best.empty()) throw IOCodecError("no fax rows could be decoded");
   TIOParamsVals& params = ctx.Params();
   params.BitsPerSample = 1;
   params.SamplesPerPixel = 1;

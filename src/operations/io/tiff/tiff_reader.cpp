@@ -117,7 +117,7 @@ void StoreByteRow(const TiffLayout& layout, const std::uint8_t* samples, std::ui
   }
 }
 
-void ReadByRows(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& layout) {
+void ReadByRows(IOReadContext& ctx, TiffStream& stream, const TiffLayout& layout) {
   TIFF* tiff = stream.Handle();
   TIEBitmap& bitmap = ctx.Bitmap();
   // The row holds at most kMaxSamplesByRows bytes per pixel; a larger size
@@ -127,7 +127,7 @@ void ReadByRows(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& layo
   const std::uint64_t needed =
       layout.Bilevel() ? (std::uint64_t{layout.width} + 7) / 8 : std::uint64_t{layout.width} * layout.samplesPerPixel;
   if (rowSize == 0 || rowSize < needed || rowSize > std::uint64_t{layout.width} * kMaxSamplesByRows) {
-    throw TIOCodecError("TIFF row size is not valid");
+    throw IOCodecError("TIFF row size is not valid");
   }
   std::vector<std::uint8_t> line(static_cast<std::size_t>(rowSize));
   const int rowBytes = static_cast<int>((layout.width + 7) / 8);
@@ -177,7 +177,7 @@ void StoreRgbaRow(const TiffLayout& layout, const std::uint32_t* pixels, std::ui
   for (std::uint32_t x = 0; x < count; ++x) alphaRow[x] = static_cast<std::uint8_t>(TIFFGetA(pixels[x]));
 }
 
-void ReadRgbaStrips(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& layout) {
+void ReadRgbaStrips(IOReadContext& ctx, TiffStream& stream, const TiffLayout& layout) {
   TIFF* tiff = stream.Handle();
   std::uint32_t rowsPerStrip = layout.height;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -198,14 +198,14 @@ void ReadRgbaStrips(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& 
   }
 }
 
-void ReadRgbaTiles(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& layout) {
+void ReadRgbaTiles(IOReadContext& ctx, TiffStream& stream, const TiffLayout& layout) {
   TIFF* tiff = stream.Handle();
   std::uint32_t tileWidth = 0;
   std::uint32_t tileHeight = 0;
   TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
   TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
   if (tileWidth == 0 || tileHeight == 0 || std::uint64_t{tileWidth} * tileHeight > (std::uint64_t{1} << 28)) {
-    throw TIOCodecError("TIFF tile size is not valid");
+    throw IOCodecError("TIFF tile size is not valid");
   }
   std::vector<std::uint32_t> tile(static_cast<std::size_t>(tileWidth) * tileHeight);
   // One band of tiles across the image, then its rows go to the buffer.
@@ -232,13 +232,13 @@ void ReadRgbaTiles(TIOReadContext& ctx, TTiffStream& stream, const TiffLayout& l
   }
 }
 
-void SelectPage(TIOReadContext& ctx, TTiffStream& stream) {
+void SelectPage(IOReadContext& ctx, TiffStream& stream) {
   TIFF* tiff = stream.Handle();
   // Counting walks the directory chain; libtiff stops at a loop.
   ctx.Params().ImageCount = static_cast<int>(TIFFNumberOfDirectories(tiff));
   const int page = ctx.Params().ImageIndex;
   if (page != 0 && (page < 0 || !TIFFSetDirectory(tiff, static_cast<tdir_t>(page)))) {
-    throw TIOCodecError("the TIFF file has no page " + std::to_string(page));
+    throw IOCodecError("the TIFF file has no page " + std::to_string(page));
   }
 }
 
@@ -271,24 +271,24 @@ void CheckStoredSize(const TiffLayout& layout, std::int64_t fileBytes) {
   const std::uint64_t allowed =
       ratio == 1 ? file + kTruncatedSlackBytes + 3 * file : file * ratio + kTruncatedSlackBytes;
   if (rawBytes > allowed) {
-    throw TIOCodecError("TIFF image " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
-                        " cannot be stored in a file of " + std::to_string(fileBytes) + " bytes");
+    throw IOCodecError("TIFF image " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                       " cannot be stored in a file of " + std::to_string(fileBytes) + " bytes");
   }
 }
 
 }  // namespace
 
-void ReadTiffFile(TIOReadContext& ctx) {
-  TTiffStream stream(ctx.Input());
+void ReadTiffFile(IOReadContext& ctx) {
+  TiffStream stream(ctx.Input());
   TIFF* tiff = stream.Handle();
-  if (tiff == nullptr) throw TIOCodecError(stream.Error("not a TIFF file"));
+  if (tiff == nullptr) throw IOCodecError(stream.Error("not a TIFF file"));
   SelectPage(ctx, stream);
   const TiffLayout layout = ReadLayout(tiff);
   FillParams(tiff, layout, ctx.Params());
   const bool byRows = layout.ReadableByRows();
   char refusal[1024] = {};
-  if (!byRows && !TIFFRGBAImageOK(tiff, refusal)) throw TIOCodecError(std::string("TIFF variant: ") + refusal);
-  if (layout.width > 0x7fffffffU || layout.height > 0x7fffffffU) throw TIOCodecError("TIFF image size is not valid");
+  if (!byRows && !TIFFRGBAImageOK(tiff, refusal)) throw IOCodecError(std::string("TIFF variant: ") + refusal);
+  if (layout.width > 0x7fffffffU || layout.height > 0x7fffffffU) throw IOCodecError("TIFF image size is not valid");
   CheckStoredSize(layout, ctx.Input().Size());
   ctx.AllocateImage(static_cast<int>(layout.width), static_cast<int>(layout.height),
                     layout.Bilevel() ? ieBW1 : ieRGB24);

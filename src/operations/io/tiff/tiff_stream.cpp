@@ -7,7 +7,7 @@
 
 namespace vorn {
 
-class TTiffStream::Backend {
+class TiffStream::Backend {
  public:
   virtual ~Backend() = default;
   virtual tmsize_t Read(void* data, tmsize_t length) = 0;
@@ -21,9 +21,9 @@ namespace {
 
 constexpr toff_t kSeekFailed = static_cast<toff_t>(-1);
 
-class InputBackend : public TTiffStream::Backend {
+class InputBackend : public TiffStream::Backend {
  public:
-  explicit InputBackend(TIOInput& input) : input_(input) {}
+  explicit InputBackend(IOInput& input) : input_(input) {}
   tmsize_t Read(void* data, tmsize_t length) override {
     return length <= 0 ? 0 : static_cast<tmsize_t>(input_.Read(data, static_cast<std::size_t>(length)));
   }
@@ -39,10 +39,10 @@ class InputBackend : public TTiffStream::Backend {
   toff_t Size() override { return static_cast<toff_t>(input_.Size()); }
 
  private:
-  TIOInput& input_;
+  IOInput& input_;
 };
 
-class MemoryBackend : public TTiffStream::Backend {
+class MemoryBackend : public TiffStream::Backend {
  public:
   explicit MemoryBackend(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
   tmsize_t Read(void* data, tmsize_t length) override {
@@ -67,7 +67,7 @@ class MemoryBackend : public TTiffStream::Backend {
   std::size_t position_ = 0;
 };
 
-class OutputBackend : public TTiffStream::Backend {
+class OutputBackend : public TiffStream::Backend {
  public:
   explicit OutputBackend(std::FILE* file) : file_(file) {}
   tmsize_t Read(void* data, tmsize_t length) override {
@@ -93,7 +93,7 @@ class OutputBackend : public TTiffStream::Backend {
   std::FILE* file_;
 };
 
-TTiffStream::Backend& BackendOf(thandle_t handle) { return *static_cast<TTiffStream::Backend*>(handle); }
+TiffStream::Backend& BackendOf(thandle_t handle) { return *static_cast<TiffStream::Backend*>(handle); }
 
 tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t length) { return BackendOf(handle).Read(data, length); }
 tmsize_t WriteProc(thandle_t handle, void* data, tmsize_t length) { return BackendOf(handle).Write(data, length); }
@@ -125,50 +125,50 @@ constexpr tmsize_t kMaxSingleAllocation = tmsize_t{1} << 31;
 
 }  // namespace
 
-TTiffStream::TTiffStream(TIOInput& input) : backend_(std::make_unique<InputBackend>(input)) { Open("rm"); }
+TiffStream::TiffStream(IOInput& input) : backend_(std::make_unique<InputBackend>(input)) { Open("rm"); }
 
-TTiffStream::TTiffStream(const std::vector<std::uint8_t>& bytes) : backend_(std::make_unique<MemoryBackend>(bytes)) {
+TiffStream::TiffStream(const std::vector<std::uint8_t>& bytes) : backend_(std::make_unique<MemoryBackend>(bytes)) {
   Open("rm");
 }
 
-TTiffStream::TTiffStream(std::FILE* output) : backend_(std::make_unique<OutputBackend>(output)) { Open("wm"); }
+TiffStream::TiffStream(std::FILE* output) : backend_(std::make_unique<OutputBackend>(output)) { Open("wm"); }
 
-TTiffStream::~TTiffStream() { Close(); }
+TiffStream::~TiffStream() { Close(); }
 
-void TTiffStream::Open(const char* mode) {
+void TiffStream::Open(const char* mode) {
   SilenceGlobalHandlers();
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetErrorHandlerExtR(options, &TTiffStream::OnError, this);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, &TTiffStream::OnWarning, this);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, &TiffStream::OnError, this);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, &TiffStream::OnWarning, this);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
   tiff_ = TIFFClientOpenExt("image", mode, backend_.get(), ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
                             UnmapProc, options);
   TIFFOpenOptionsFree(options);
 }
 
-bool TTiffStream::Close() {
+bool TiffStream::Close() {
   if (tiff_ == nullptr) return !HasError();
   TIFFClose(tiff_);
   tiff_ = nullptr;
   return !HasError();
 }
 
-std::string TTiffStream::Error(const std::string& fallback) const {
+std::string TiffStream::Error(const std::string& fallback) const {
   return firstError_.empty() ? fallback : firstError_;
 }
 
-bool TTiffStream::WarnedAbout(const char* fragment) const {
+bool TiffStream::WarnedAbout(const char* fragment) const {
   return std::ranges::any_of(warnings_, [&](const std::string& w) { return w.find(fragment) != std::string::npos; });
 }
 
-int TTiffStream::OnError(TIFF*, void* self, const char* module, const char* format, va_list args) {
-  auto* stream = static_cast<TTiffStream*>(self);
+int TiffStream::OnError(TIFF*, void* self, const char* module, const char* format, va_list args) {
+  auto* stream = static_cast<TiffStream*>(self);
   if (stream->firstError_.empty()) stream->firstError_ = Format(module, format, args);
   return 1;
 }
 
-int TTiffStream::OnWarning(TIFF*, void* self, const char* module, const char* format, va_list args) {
-  auto* stream = static_cast<TTiffStream*>(self);
+int TiffStream::OnWarning(TIFF*, void* self, const char* module, const char* format, va_list args) {
+  auto* stream = static_cast<TiffStream*>(self);
   // A damaged file can warn once per row; the first few say enough.
   constexpr std::size_t kMaxWarnings = 64;
   if (stream->warnings_.size() < kMaxWarnings) stream->warnings_.push_back(Format(module, format, args));

@@ -1,7 +1,7 @@
-// TTiffStream: a libtiff handle over one of our streams, with libtiff's
+// TiffStream: a libtiff handle over one of our streams, with libtiff's
 // error and warning messages kept here instead of printed.
 //
-// The stream (a TIOInput, a byte vector, or a stdio file being written)
+// The stream (a IOInput, a byte vector, or a stdio file being written)
 // belongs to the caller and must outlive the handle; the handle is closed by
 // the destructor. libtiff never opens the file by name and never writes to
 // stderr: the first error message is kept for the aborted flag's reason, and
@@ -21,17 +21,17 @@
 
 namespace vorn {
 
-class TTiffStream {
+class TiffStream {
  public:
   // Reading a file; Handle() is null when libtiff refused its header.
-  explicit TTiffStream(TIOInput& input);
+  explicit TiffStream(IOInput& input);
   // Reading bytes held in memory (a synthetic file around raw fax data).
-  explicit TTiffStream(const std::vector<std::uint8_t>& bytes);
+  explicit TiffStream(const std::vector<std::uint8_t>& bytes);
   // Writing a new file.
-  explicit TTiffStream(std::FILE* output);
-  ~TTiffStream();
-  TTiffStream(const TTiffStream&) = delete;
-  TTiffStream& operator=(const TTiffStream&) = delete;
+  explicit TiffStream(std::FILE* output);
+  ~TiffStream();
+  TiffStream(const TiffStream&) = delete;
+  TiffStream& operator=(const TiffStream&) = delete;
 
   TIFF* Handle() const { return tiff_; }
   // Closes the handle now (a writer's last directory is written here);

@@ -23,38 +23,38 @@ struct TiffCoding {
   std::uint32_t t4Options = 0;
 };
 
-bool IsFaxCompression(TIOTIFFCompression compression) {
-  return compression == TIOTIFFCompression::ioTIFF_CCITT1D || compression == TIOTIFFCompression::ioTIFF_G3FAX1D ||
-         compression == TIOTIFFCompression::ioTIFF_G3FAX2D || compression == TIOTIFFCompression::ioTIFF_G4FAX;
+bool IsFaxCompression(IOTIFFCompression compression) {
+  return compression == IOTIFFCompression::ioTIFF_CCITT1D || compression == IOTIFFCompression::ioTIFF_G3FAX1D ||
+         compression == IOTIFFCompression::ioTIFF_G3FAX2D || compression == IOTIFFCompression::ioTIFF_G4FAX;
 }
 
 // A fax file name asks for a fax page whatever the last load left.
-TIOTIFFCompression ChooseCompression(TIOWriteContext& ctx) {
-  const TIOTIFFCompression asked = ctx.Params().TIFF_Compression;
+IOTIFFCompression ChooseCompression(IOWriteContext& ctx) {
+  const IOTIFFCompression asked = ctx.Params().TIFF_Compression;
   if (IsFaxExtension(ExtensionOf(ctx.FileName())) && !IsFaxCompression(asked)) {
-    return TIOTIFFCompression::ioTIFF_G3FAX2D;
+    return IOTIFFCompression::ioTIFF_G3FAX2D;
   }
   return asked;
 }
 
-TiffCoding CodingOf(TIOTIFFCompression compression) {
+TiffCoding CodingOf(IOTIFFCompression compression) {
   switch (compression) {
-    case TIOTIFFCompression::ioTIFF_CCITT1D: return {COMPRESSION_CCITTRLE, 0};
-    case TIOTIFFCompression::ioTIFF_G3FAX1D: return {COMPRESSION_CCITTFAX3, 0};
-    case TIOTIFFCompression::ioTIFF_G3FAX2D: return {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING};
-    case TIOTIFFCompression::ioTIFF_G4FAX: return {COMPRESSION_CCITTFAX4, 0};
-    case TIOTIFFCompression::ioTIFF_LZW: return {COMPRESSION_LZW, 0};
+    case IOTIFFCompression::ioTIFF_CCITT1D: return {COMPRESSION_CCITTRLE, 0};
+    case IOTIFFCompression::ioTIFF_G3FAX1D: return {COMPRESSION_CCITTFAX3, 0};
+    case IOTIFFCompression::ioTIFF_G3FAX2D: return {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING};
+    case IOTIFFCompression::ioTIFF_G4FAX: return {COMPRESSION_CCITTFAX4, 0};
+    case IOTIFFCompression::ioTIFF_LZW: return {COMPRESSION_LZW, 0};
     // libtiff writes no old-style JPEG; the current scheme replaces it.
-    case TIOTIFFCompression::ioTIFF_OLDJPEG:
-    case TIOTIFFCompression::ioTIFF_JPEG: return {COMPRESSION_JPEG, 0};
-    case TIOTIFFCompression::ioTIFF_PACKBITS: return {COMPRESSION_PACKBITS, 0};
-    case TIOTIFFCompression::ioTIFF_ZIP: return {COMPRESSION_ADOBE_DEFLATE, 0};
-    case TIOTIFFCompression::ioTIFF_UNCOMPRESSED:
+    case IOTIFFCompression::ioTIFF_OLDJPEG:
+    case IOTIFFCompression::ioTIFF_JPEG: return {COMPRESSION_JPEG, 0};
+    case IOTIFFCompression::ioTIFF_PACKBITS: return {COMPRESSION_PACKBITS, 0};
+    case IOTIFFCompression::ioTIFF_ZIP: return {COMPRESSION_ADOBE_DEFLATE, 0};
+    case IOTIFFCompression::ioTIFF_UNCOMPRESSED:
     default: return {COMPRESSION_NONE, 0};
   }
 }
 
-TiffOutput ChooseOutput(TIOWriteContext& ctx, const TiffCoding& coding) {
+TiffOutput ChooseOutput(IOWriteContext& ctx, const TiffCoding& coding) {
   const bool fax = coding.compression == COMPRESSION_CCITTRLE || coding.compression == COMPRESSION_CCITTFAX3 ||
                    coding.compression == COMPRESSION_CCITTFAX4;
   const bool jpeg = coding.compression == COMPRESSION_JPEG;
@@ -66,7 +66,7 @@ TiffOutput ChooseOutput(TIOWriteContext& ctx, const TiffCoding& coding) {
   return ctx.Bitmap().HasAlpha() && !jpeg ? TiffOutput::Rgba : TiffOutput::Rgb;
 }
 
-void SetTags(TIFF* tiff, TIOWriteContext& ctx, TiffOutput output, const TiffCoding& coding) {
+void SetTags(TIFF* tiff, IOWriteContext& ctx, TiffOutput output, const TiffCoding& coding) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int samples = output == TiffOutput::Rgba ? 4 : (output == TiffOutput::Rgb ? 3 : 1);
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(bitmap.Width()));
@@ -140,27 +140,27 @@ std::size_t LineBytes(TiffOutput output, int width) {
 
 }  // namespace
 
-void WriteTiffFile(TIOWriteContext& ctx) {
+void WriteTiffFile(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw TIOCodecError("empty image");
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
   const TiffCoding coding = CodingOf(ChooseCompression(ctx));
   const TiffOutput output = ChooseOutput(ctx, coding);
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, output == TiffOutput::Bilevel ? ieBW1 : ieRGB24);
   RowAccessScope readOnly(source, ieRowRead);
-  TTiffStream stream(ctx.Output());
+  TiffStream stream(ctx.Output());
   TIFF* tiff = stream.Handle();
-  if (tiff == nullptr) throw TIOCodecError(stream.Error("TIFF writer could not start"));
+  if (tiff == nullptr) throw IOCodecError(stream.Error("TIFF writer could not start"));
   SetTags(tiff, ctx, output, coding);
   std::vector<std::uint8_t> line(LineBytes(output, bitmap.Width()));
   for (int y = 0; y < bitmap.Height(); ++y) {
     PackRow(source, bitmap, output, y, line);
     if (TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) < 0) {
-      throw TIOCodecError(stream.Error("TIFF write error"));
+      throw IOCodecError(stream.Error("TIFF write error"));
     }
     ctx.ReportRows(y + 1, bitmap.Height());
   }
-  if (!TIFFWriteDirectory(tiff) || !stream.Close()) throw TIOCodecError(stream.Error("TIFF write error"));
+  if (!TIFFWriteDirectory(tiff) || !stream.Close()) throw IOCodecError(stream.Error("TIFF write error"));
 }
 
 }  // namespace vorn

@@ -18,29 +18,29 @@ namespace {
 // 32-bit value, so more continuation bytes can only be garbage.
 constexpr int kMaxIntegerBytes = 5;
 
-std::int64_t ReadMultiByteInteger(TIOInput& input, const char* what) {
+std::int64_t ReadMultiByteInteger(IOInput& input, const char* what) {
   std::int64_t value = 0;
   for (int i = 0; i < kMaxIntegerBytes; ++i) {
     std::uint8_t byte = 0;
-    if (!input.ReadExact(&byte, 1)) throw TIOCodecError(std::string("WBMP header truncated at the ") + what);
+    if (!input.ReadExact(&byte, 1)) throw IOCodecError(std::string("WBMP header truncated at the ") + what);
     value = value << 7 | (byte & 0x7F);
     if ((byte & 0x80) == 0) return value;
   }
-  throw TIOCodecError(std::string("WBMP header: ") + what + " too long");
+  throw IOCodecError(std::string("WBMP header: ") + what + " too long");
 }
 
-int ReadDimension(TIOInput& input, const char* what) {
+int ReadDimension(IOInput& input, const char* what) {
   const std::int64_t value = ReadMultiByteInteger(input, what);
-  if (value <= 0 || value > 0x7FFFFFFF) throw TIOCodecError(std::string("WBMP header: bad ") + what);
+  if (value <= 0 || value > 0x7FFFFFFF) throw IOCodecError(std::string("WBMP header: bad ") + what);
   return static_cast<int>(value);
 }
 
-void ReadWbmp(TIOReadContext& ctx) {
-  TIOInput& input = ctx.Input();
-  if (ReadMultiByteInteger(input, "type") != 0) throw TIOCodecError("WBMP: only type 0 is supported");
+void ReadWbmp(IOReadContext& ctx) {
+  IOInput& input = ctx.Input();
+  if (ReadMultiByteInteger(input, "type") != 0) throw IOCodecError("WBMP: only type 0 is supported");
   std::uint8_t fixedHeader = 0;
-  if (!input.ReadExact(&fixedHeader, 1)) throw TIOCodecError("WBMP header truncated");
-  if (fixedHeader != 0) throw TIOCodecError("WBMP: extension headers are not part of type 0");
+  if (!input.ReadExact(&fixedHeader, 1)) throw IOCodecError("WBMP header truncated");
+  if (fixedHeader != 0) throw IOCodecError("WBMP: extension headers are not part of type 0");
   const int width = ReadDimension(input, "width");
   const int height = ReadDimension(input, "height");
   ctx.Params().BitsPerSample = 1;
@@ -50,7 +50,7 @@ void ReadWbmp(TIOReadContext& ctx) {
   ctx.AllocateUncompressedImage(width, height, ieBW1, static_cast<std::int64_t>(rowBytes));
   TIEBitmap& bitmap = ctx.Bitmap();
   for (int y = 0; y < height; ++y) {
-    if (!input.ReadExact(bitmap.Row(y), rowBytes)) throw TIOCodecError("WBMP data truncated");
+    if (!input.ReadExact(bitmap.Row(y), rowBytes)) throw IOCodecError("WBMP data truncated");
     ctx.ReportRows(y + 1, height);
   }
 }
@@ -62,11 +62,11 @@ void AppendMultiByteInteger(std::vector<std::uint8_t>& out, std::uint32_t value)
   out.push_back(static_cast<std::uint8_t>(value & 0x7F));
 }
 
-void WriteWbmp(TIOWriteContext& ctx) {
+void WriteWbmp(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const int width = bitmap.Width();
   const int height = bitmap.Height();
-  if (width <= 0 || height <= 0) throw TIOCodecError("empty image");
+  if (width <= 0 || height <= 0) throw IOCodecError("empty image");
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, ieBW1);
   RowAccessScope readOnly(source, ieRowRead);
@@ -89,8 +89,8 @@ void WriteWbmp(TIOWriteContext& ctx) {
 
 }  // namespace
 
-void RegisterWbmpCodec(TIOCodecRegistry& registry) {
-  registry.Add({TIOFileType::ioWBMP, {".wbmp"}, ReadWbmp, WriteWbmp});
+void RegisterWbmpCodec(IOCodecRegistry& registry) {
+  registry.Add({IOFileType::ioWBMP, {".wbmp"}, ReadWbmp, WriteWbmp});
 }
 
 }  // namespace vorn

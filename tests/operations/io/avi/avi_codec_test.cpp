@@ -12,7 +12,7 @@ using test::LoadValid;
 using test::TempFolder;
 using test::TestData;
 
-bool Near(TRGB have, TRGB expected) {
+bool Near(RgbTriple have, RgbTriple expected) {
   constexpr int kJpegTolerance = 24;
   return std::abs(have.r - expected.r) <= kJpegTolerance && std::abs(have.g - expected.g) <= kJpegTolerance &&
          std::abs(have.b - expected.b) <= kJpegTolerance;
@@ -23,12 +23,12 @@ TEST(AviCodec, FirstMotionJpegFrameShowsTheColourBars) {
   ASSERT_EQ(video->bitmap.Width(), 32);
   ASSERT_EQ(video->bitmap.Height(), 24);
   EXPECT_EQ(video->bitmap.Kind(), ieRGB24);
-  EXPECT_EQ(video->io.Params().FileType, TIOFileType::ioAVI);
+  EXPECT_EQ(video->io.Params().FileType, IOFileType::ioAVI);
   EXPECT_EQ(video->io.Params().SamplesPerPixel, 3);
   EXPECT_EQ(video->io.Params().DpiX, 300);
   // Bars four pixels wide across the middle: cyan, magenta, blue, yellow,
-  // green, red (TRGB is blue, green, red).
-  const TRGB bars[] = {{255, 255, 0}, {255, 0, 255}, {255, 0, 0}, {0, 255, 255}, {0, 255, 0}, {0, 0, 255}};
+  // green, red (RgbTriple is blue, green, red).
+  const RgbTriple bars[] = {{255, 255, 0}, {255, 0, 255}, {255, 0, 0}, {0, 255, 255}, {0, 255, 0}, {0, 0, 255}};
   for (int i = 0; i < 6; ++i) {
     const int x = 6 + 4 * i;
     EXPECT_TRUE(Near(test::PixelRGB(video->bitmap, x, 10), bars[i])) << "bar " << i;

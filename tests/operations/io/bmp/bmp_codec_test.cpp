@@ -49,14 +49,14 @@ struct DepthCase {
   int bitsPerSample;
   int samplesPerPixel;
   bool runLength;
-  TIOBMPVersion version;
+  IOBMPVersion version;
   int fileDepth;
   std::uint32_t headerSize;
   std::uint32_t compression;
 };
 
 TEST(BmpCodec, DepthFollowsTheParametersAndPixelsRoundTripExactly) {
-  using V = TIOBMPVersion;
+  using V = IOBMPVersion;
   const DepthCase cases[] = {
       {"24-bit by default", MakeCodedRGB, 8, 3, false, V::ioBMP_BM3, 24, 40, 0},
       {"alpha gives 32", MakeCodedWithAlpha, 8, 3, false, V::ioBMP_BM3, 32, 40, 0},
@@ -124,7 +124,7 @@ TEST(BmpCodec, ManyColoursAreQuantisedToTheRequestedPaletteSize) {
     std::set<std::uint32_t> colours;
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) {
-        const TRGB c = test::PixelRGB(loaded, x, y);
+        const RgbTriple c = test::PixelRGB(loaded, x, y);
         colours.insert(c.r << 16 | c.g << 8 | c.b);
       }
     }
@@ -197,9 +197,9 @@ TEST(BmpSuite, GoodFilesDecodeToTheirSizeAndResolution) {
     EXPECT_EQ(image.Height(), std::abs(e.height)) << e.file;
     EXPECT_EQ(io.Params().DpiX, e.dpiX) << e.file;
     EXPECT_EQ(io.Params().DpiY, e.dpiY) << e.file;
-    const TIOBMPVersion expected = e.header.find("OS/2 1.x") != std::string::npos        ? TIOBMPVersion::ioBMP_BMOS2V1
-                                   : e.header.find("OS/2 2.x (64)") != std::string::npos ? TIOBMPVersion::ioBMP_BMOS2V2
-                                                                                         : TIOBMPVersion::ioBMP_BM3;
+    const IOBMPVersion expected = e.header.find("OS/2 1.x") != std::string::npos        ? IOBMPVersion::ioBMP_BMOS2V1
+                                  : e.header.find("OS/2 2.x (64)") != std::string::npos ? IOBMPVersion::ioBMP_BMOS2V2
+                                                                                        : IOBMPVersion::ioBMP_BM3;
     EXPECT_EQ(io.Params().BMP_Version, expected) << e.file;
   }
   EXPECT_EQ(good, 27);
@@ -268,7 +268,7 @@ TEST(BmpCodec, TruncatedFileKeepsTheBottomRowsItHolds) {
   ASSERT_EQ(loaded.Height(), 10);
   EXPECT_EQ(test::PixelRGB(loaded, 7, 9), test::CodedColour(7, 9));
   EXPECT_EQ(test::PixelRGB(loaded, 7, 6), test::CodedColour(7, 6));
-  EXPECT_EQ(test::PixelRGB(loaded, 0, 5), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(loaded, 0, 5), (RgbTriple{0, 0, 0}));
 }
 
 TEST(BmpCodec, DibAndRleExtensionsUseTheBmpReader) {
@@ -279,7 +279,7 @@ TEST(BmpCodec, DibAndRleExtensionsUseTheBmpReader) {
     TImageIO io(&image);
     io.LoadFromFile(folder.File(to));
     EXPECT_FALSE(io.Aborted()) << to;
-    EXPECT_EQ(io.Params().FileType, TIOFileType::ioBMP);
+    EXPECT_EQ(io.Params().FileType, IOFileType::ioBMP);
     EXPECT_EQ(image.Width(), 127);
   }
 }

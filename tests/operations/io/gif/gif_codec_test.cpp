@@ -59,7 +59,7 @@ std::string CompareWithRgba(TIEBitmap& image, const std::vector<std::uint8_t>& r
       const int alpha = image.HasAlpha() ? image.Alpha().Row(y)[x] : 255;
       const std::string where = " at " + std::to_string(x) + "," + std::to_string(y);
       if (alpha != expected[3]) return "alpha " + std::to_string(alpha) + where;
-      const TRGB c = test::PixelRGB(image, x, y);
+      const RgbTriple c = test::PixelRGB(image, x, y);
       if (alpha != 0 && (c.r != expected[0] || c.g != expected[1] || c.b != expected[2])) return "colour" + where;
     }
   }
@@ -118,7 +118,7 @@ TEST(GifCodec, FillsParametersFromTheFile) {
   EXPECT_EQ(animation->io.Params().ImageCount, static_cast<int>(std::count(frames.begin(), frames.end(), ',') + 1));
   EXPECT_EQ(animation->io.Params().SamplesPerPixel, 1);
   EXPECT_EQ(animation->io.Params().DpiX, 300);
-  EXPECT_EQ(animation->io.Params().FileType, TIOFileType::ioGIF);
+  EXPECT_EQ(animation->io.Params().FileType, IOFileType::ioGIF);
 
   auto interlaced = LoadValid(TestData(kSuite + "interlace.gif"));
   EXPECT_TRUE(interlaced->io.Params().GIF_Interlaced);
@@ -156,15 +156,15 @@ TEST(GifCodec, TruncatedFileKeepsTheRowsBeforeTheCutAtTheAnnouncedSize) {
   ASSERT_EQ(cut->bitmap.Height(), whole->bitmap.Height());
   for (const int y : {0, 20, 60}) EXPECT_EQ(test::PixelRGB(cut->bitmap, 9, y), test::PixelRGB(whole->bitmap, 9, y));
   // Rows past the cut stay black.
-  EXPECT_EQ(test::PixelRGB(cut->bitmap, 9, whole->bitmap.Height() - 1), TRGB{});
+  EXPECT_EQ(test::PixelRGB(cut->bitmap, 9, whole->bitmap.Height() - 1), RgbTriple{});
 }
 
 // 16 x 16 distinct colours: exactly the 256 a GIF palette holds.
 void MakePaletteImage(TIEBitmap& image) {
   test::AllocateOnHeap(image, 16, 16, ieRGB24);
   test::PaintRGB(image, [](int x, int y) {
-    return TRGB{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
-                static_cast<std::uint8_t>(255 - x * y)};
+    return RgbTriple{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16),
+                     static_cast<std::uint8_t>(255 - x * y)};
   });
 }
 
@@ -227,7 +227,8 @@ TEST(GifCodec, ManyColoursAreQuantisedCloselyAndTransparentColourParameterIsWrit
   TIEBitmap source;
   test::AllocateOnHeap(source, 64, 64, ieRGB24);
   test::PaintRGB(source, [](int x, int y) {
-    return TRGB{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), static_cast<std::uint8_t>(x + y)};
+    return RgbTriple{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                     static_cast<std::uint8_t>(x + y)};
   });
   TImageIO writer(&source);
   writer.SaveToFile(folder.File("many.gif"));
@@ -238,10 +239,10 @@ TEST(GifCodec, ManyColoursAreQuantisedCloselyAndTransparentColourParameterIsWrit
 
   TIEBitmap twoColours;
   test::AllocateOnHeap(twoColours, 8, 8, ieRGB24);
-  test::PaintRGB(twoColours, [](int x, int) { return x < 4 ? TRGB{0, 255, 0} : TRGB{0, 0, 255}; });
+  test::PaintRGB(twoColours, [](int x, int) { return x < 4 ? RgbTriple{0, 255, 0} : RgbTriple{0, 0, 255}; });
   TImageIO keyed(&twoColours);
   keyed.Params().GIF_Transparent = true;
-  keyed.Params().GIF_TranspColor = TRGB{0, 255, 0};
+  keyed.Params().GIF_TranspColor = RgbTriple{0, 255, 0};
   keyed.SaveToFile(folder.File("keyed.gif"));
   auto keyedLoaded = LoadValid(folder.File("keyed.gif"));
   ASSERT_TRUE(keyedLoaded->bitmap.HasAlpha());

@@ -35,7 +35,7 @@ TEST(IcoCodec, IconsMatchTheirReferencePictures) {
     ASSERT_FALSE(loaded->io.Aborted()) << icon << ": " << loaded->io.AbortReason();
     EXPECT_EQ(loaded->bitmap.Kind(), ieRGB24) << icon;
     EXPECT_EQ(DifferenceFromPng(loaded->bitmap, TestData(reference)), "") << icon;
-    EXPECT_EQ(loaded->io.Params().FileType, TIOFileType::ioICO) << icon;
+    EXPECT_EQ(loaded->io.Params().FileType, IOFileType::ioICO) << icon;
     EXPECT_EQ(loaded->io.Params().DpiX, 300) << icon;
   }
 }
@@ -57,7 +57,7 @@ TEST(IcoCodec, IconsAndCursorsShowTheSamePictureAsTheirPortableMapTwins) {
     EXPECT_EQ(test::DifferenceFromPortableMap(loaded->bitmap, folder, TestData(pnm)), "") << icon;
   }
   auto cursor = Load(TestData("sdl2-image-tests/sample.cur"));
-  EXPECT_EQ(cursor->io.Params().FileType, TIOFileType::ioCUR);
+  EXPECT_EQ(cursor->io.Params().FileType, IOFileType::ioCUR);
 }
 
 TEST(IcoCodec, TheLargestAndThenDeepestPictureIsChosen) {

@@ -19,9 +19,9 @@ using test::TestData;
 using test::WriteBytes;
 
 // The segments of a JPEG file up to the first scan: (marker, payload).
-std::vector<TIOMarker> Segments(const std::string& path) {
+std::vector<IOMarker> Segments(const std::string& path) {
   const auto d = ReadBytes(path);
-  std::vector<TIOMarker> segments;
+  std::vector<IOMarker> segments;
   std::size_t i = 2;
   while (i + 4 <= d.size() && d[i] == 0xFF && d[i + 1] != 0xDA) {
     const std::size_t length = static_cast<std::size_t>(d[i + 2] << 8 | d[i + 3]);
@@ -32,7 +32,7 @@ std::vector<TIOMarker> Segments(const std::string& path) {
   return segments;
 }
 
-const TIOMarker* FindSegment(const std::vector<TIOMarker>& segments, std::uint8_t code) {
+const IOMarker* FindSegment(const std::vector<IOMarker>& segments, std::uint8_t code) {
   for (const auto& s : segments) {
     if (s.code == code) return &s;
   }
@@ -41,8 +41,8 @@ const TIOMarker* FindSegment(const std::vector<TIOMarker>& segments, std::uint8_
 
 // The markers a save must carry over: everything but the JFIF header
 // (rewritten with the current density) and APP14.
-std::vector<TIOMarker> CarriedMarkers(const std::vector<TIOMarker>& list) {
-  std::vector<TIOMarker> carried;
+std::vector<IOMarker> CarriedMarkers(const std::vector<IOMarker>& list) {
+  std::vector<IOMarker> carried;
   for (const auto& m : list) {
     if (!IsJfifMarker(m) && m.code != kMarkerAPP14) carried.push_back(m);
   }
@@ -52,7 +52,8 @@ std::vector<TIOMarker> CarriedMarkers(const std::vector<TIOMarker>& list) {
 void MakeSmoothRGB(TIEBitmap& image, int width, int height) {
   test::AllocateOnHeap(image, width, height, ieRGB24);
   test::PaintRGB(image, [](int x, int y) {
-    return TRGB{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), static_cast<std::uint8_t>(x + y)};
+    return RgbTriple{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2),
+                     static_cast<std::uint8_t>(x + y)};
   });
 }
 
@@ -118,14 +119,14 @@ TEST(JpegCodec, SaveWritesBaselineQuality80AndTheDpiInInches) {
   io.SaveToFile(path);
   ASSERT_FALSE(io.Aborted()) << io.AbortReason();
   const auto segments = Segments(path);
-  const TIOMarker* dqt = FindSegment(segments, 0xDB);
+  const IOMarker* dqt = FindSegment(segments, 0xDB);
   ASSERT_NE(dqt, nullptr);
   // Luminance table of the JPEG standard (zig-zag order 16, 11, 12, 14, 12)
   // scaled to quality 80: (q * 40 + 50) / 100.
   const std::vector<std::uint8_t> expected = {0, 6, 4, 5, 6, 5};
   EXPECT_EQ(std::vector<std::uint8_t>(dqt->data.begin(), dqt->data.begin() + 6), expected);
   EXPECT_NE(FindSegment(segments, 0xC0), nullptr) << "baseline frame";
-  const TIOMarker* jfif = FindSegment(segments, kMarkerAPP0);
+  const IOMarker* jfif = FindSegment(segments, kMarkerAPP0);
   ASSERT_NE(jfif, nullptr);
   EXPECT_EQ(jfif->data[7], 1) << "dots per inch";
   EXPECT_EQ(jfif->data[8] << 8 | jfif->data[9], 96);
@@ -158,14 +159,14 @@ TEST(JpegCodec, WriterOptionsReachTheFile) {
   EXPECT_LT(MeanAbsoluteDifference(image, loaded), 3.0);
 
   io.Params().JPEG_Progressive = false;
-  io.Params().JPEG_ColorSpace = TIOJPEGColorSpace::ioJPEG_GRAYLEV;
+  io.Params().JPEG_ColorSpace = IOJPEGColorSpace::ioJPEG_GRAYLEV;
   io.SaveToFile(path);
   const auto greySegments = Segments(path);
-  const TIOMarker* frame = FindSegment(greySegments, 0xC0);
+  const IOMarker* frame = FindSegment(greySegments, 0xC0);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->data[5], 1) << "one component";
   reader.LoadFromFile(path);
-  EXPECT_EQ(reader.Params().JPEG_ColorSpace, TIOJPEGColorSpace::ioJPEG_GRAYLEV);
+  EXPECT_EQ(reader.Params().JPEG_ColorSpace, IOJPEGColorSpace::ioJPEG_GRAYLEV);
   EXPECT_EQ(reader.Params().SamplesPerPixel, 1);
 }
 
@@ -178,9 +179,9 @@ TEST(JpegCodec, MarkersAndExifComeBackByteForByte) {
     TImageIO io(&image);
     io.LoadFromFile(TestData(file));
     ASSERT_FALSE(io.Aborted()) << file;
-    const std::vector<TIOMarker> original = io.Params().JPEG_MarkerList;
-    const TIOExif exif = io.Params().EXIF;
-    std::vector<TIOMarker> inFile;
+    const std::vector<IOMarker> original = io.Params().JPEG_MarkerList;
+    const IOExif exif = io.Params().EXIF;
+    std::vector<IOMarker> inFile;
     for (const auto& s : Segments(TestData(file))) {
       if (s.code == kMarkerCOM || (s.code >= kMarkerAPP0 && s.code <= kMarkerAPP15)) inFile.push_back(s);
     }
@@ -195,7 +196,7 @@ TEST(JpegCodec, MarkersAndExifComeBackByteForByte) {
     EXPECT_EQ(CarriedMarkers(reader.Params().JPEG_MarkerList), CarriedMarkers(original)) << file;
     EXPECT_EQ(reader.Params().EXIF, exif) << file;
     const auto space = io.Params().JPEG_ColorSpace;
-    const bool fourChannels = space == TIOJPEGColorSpace::ioJPEG_CMYK || space == TIOJPEGColorSpace::ioJPEG_YCbCrK;
+    const bool fourChannels = space == IOJPEGColorSpace::ioJPEG_CMYK || space == IOJPEGColorSpace::ioJPEG_YCbCrK;
     EXPECT_EQ(FindSegment(Segments(path), kMarkerAPP14) != nullptr, fourChannels)
         << file << ": only the encoder's own Adobe marker, for CMYK and YCCK";
   }
@@ -265,7 +266,7 @@ TEST(JpegCodec, UnchangedIptcKeepsItsMarkerAsItWas) {
   UpdateMarkerList(p);
   p.IPTC.entries.clear();
   ReadMarkerRecords(p);
-  EXPECT_EQ(p.IPTC.entries, (std::vector<TIOIptcEntry>{{2, 5, {'t'}}}));
+  EXPECT_EQ(p.IPTC.entries, (std::vector<IOIptcEntry>{{2, 5, {'t'}}}));
   const auto& data = p.JPEG_MarkerList[0].data;
   EXPECT_TRUE(std::search(data.begin(), data.end(), other.begin(), other.end()) != data.end())
       << "other Photoshop resources stay";
@@ -308,7 +309,7 @@ TEST(JpegCodec, TruncatedFileLoadsItsFirstRowsAndAbortsWithoutRaising) {
   ASSERT_EQ(partial.Width(), 64);
   ASSERT_EQ(partial.Height(), 128);
   for (int y = 0; y < 16; ++y) EXPECT_EQ(test::PixelRGB(partial, 9, y), test::PixelRGB(full, 9, y)) << "row " << y;
-  EXPECT_EQ(test::PixelRGB(partial, 9, 127), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(partial, 9, 127), (RgbTriple{0, 0, 0}));
   EXPECT_EQ(progress.back(), 100);
 
   for (const char* file : {"pillow/truncated_jpeg.jpg", "gdk-pixbuf-tests/premature-end.jpg"}) {
@@ -328,7 +329,7 @@ TEST(JpegCodec, CmykFilesDecodeLikeTheirRgbTwinAndSaveInTheirColourSpace) {
   ioCmyk.LoadFromFile(TestData("pillow/pil_sample_cmyk.jpg"));
   ioRgb.LoadFromFile(TestData("pillow/pil_sample_rgb.jpg"));
   ASSERT_FALSE(ioCmyk.Aborted());
-  EXPECT_EQ(ioCmyk.Params().JPEG_ColorSpace, TIOJPEGColorSpace::ioJPEG_YCbCrK) << "Adobe transform 2";
+  EXPECT_EQ(ioCmyk.Params().JPEG_ColorSpace, IOJPEGColorSpace::ioJPEG_YCbCrK) << "Adobe transform 2";
   EXPECT_EQ(ioCmyk.Params().SamplesPerPixel, 4);
   EXPECT_LT(MeanAbsoluteDifference(cmyk, rgb), 12.0);
 
@@ -339,7 +340,7 @@ TEST(JpegCodec, CmykFilesDecodeLikeTheirRgbTwinAndSaveInTheirColourSpace) {
   TIEBitmap again;
   TImageIO reader(&again);
   reader.LoadFromFile(path);
-  EXPECT_EQ(reader.Params().JPEG_ColorSpace, TIOJPEGColorSpace::ioJPEG_YCbCrK);
+  EXPECT_EQ(reader.Params().JPEG_ColorSpace, IOJPEGColorSpace::ioJPEG_YCbCrK);
   EXPECT_LT(MeanAbsoluteDifference(cmyk, again), 8.0);
 }
 
@@ -378,7 +379,7 @@ TEST(JpegCodec, GreyBufferIsConvertedInPlaceBeforeWriting) {
   io.SaveToFile(folder.File("g.jpg"));
   ASSERT_FALSE(io.Aborted());
   EXPECT_EQ(image.Kind(), ieRGB24);
-  EXPECT_EQ(test::PixelRGB(image, 3, 3), (TRGB{128, 128, 128}));
+  EXPECT_EQ(test::PixelRGB(image, 3, 3), (RgbTriple{128, 128, 128}));
 }
 
 }  // namespace

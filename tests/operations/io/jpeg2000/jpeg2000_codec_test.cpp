@@ -116,8 +116,8 @@ TEST(Jpeg2000Codec, Jp2FilesGiveAlphaSubsampledChromaAndResolution) {
     double total = 0;
     for (int y = 0; y < 33; ++y) {
       for (int x = 0; x < 33; ++x) {
-        const TRGB a = test::PixelRGB(full->bitmap, x, y);
-        const TRGB b = test::PixelRGB(subsampled->bitmap, x, y);
+        const RgbTriple a = test::PixelRGB(full->bitmap, x, y);
+        const RgbTriple b = test::PixelRGB(subsampled->bitmap, x, y);
         total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
       }
     }
@@ -132,7 +132,7 @@ TEST(Jpeg2000Codec, Jp2FilesGiveAlphaSubsampledChromaAndResolution) {
   auto card = LoadValid(TestData("pillow/test-card-lossless.jp2"));
   EXPECT_EQ(card->io.Params().DpiX, 72);
   EXPECT_EQ(card->io.Params().DpiY, 72);
-  EXPECT_EQ(card->io.Params().FileType, TIOFileType::ioJP2);
+  EXPECT_EQ(card->io.Params().FileType, IOFileType::ioJP2);
 
   // 16-bit grey: the same samples as the TIFF (both reduced to 8 bits).
   auto deep = LoadValid(TestData("pillow/16bit.cropped.jp2"));
@@ -190,7 +190,7 @@ TEST(Jpeg2000Codec, LosslessRoundTripsKeepPixelsAndJp2KeepsDpi) {
       if (c.samplesPerPixel == 1) {
         test::PaintRGB(source, [](int x, int y) {
           const auto v = static_cast<std::uint8_t>(x * 9 + y * 5);
-          return TRGB{v, v, v};
+          return RgbTriple{v, v, v};
         });
       }
       if (c.alpha) {
@@ -233,8 +233,8 @@ TEST(Jpeg2000Codec, RateBelowOneCompressesLossily) {
   double total = 0;
   for (int y = 0; y < 96; ++y) {
     for (int x = 0; x < 128; ++x) {
-      const TRGB a = test::PixelRGB(source, x, y);
-      const TRGB b = test::PixelRGB(decoded->bitmap, x, y);
+      const RgbTriple a = test::PixelRGB(source, x, y);
+      const RgbTriple b = test::PixelRGB(decoded->bitmap, x, y);
       total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
   }

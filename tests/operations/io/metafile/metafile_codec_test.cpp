@@ -21,7 +21,7 @@ using test::TestData;
 const std::string kWmf = "libwmf-examples/";
 const std::string kEmf = "libemf2svg-tests/emf/";
 
-bool IsBackground(TRGB c) { return c == kMetafileBackground; }
+bool IsBackground(RgbTriple c) { return c == kMetafileBackground; }
 
 int DrawnPixels(TIEBitmap& image) {
   int drawn = 0;
@@ -55,7 +55,7 @@ TEST(MetafileCodec, WindowsMetafilesRenderAtTheirStoredSize) {
     EXPECT_EQ(image->bitmap.Kind(), ieRGB24) << c.file;
     EXPECT_GT(DrawnPixels(image->bitmap), 0) << c.file;
     const TIOParamsVals& params = image->io.Params();
-    EXPECT_EQ(params.FileType, TIOFileType::ioWMF);
+    EXPECT_EQ(params.FileType, IOFileType::ioWMF);
     EXPECT_EQ(params.BitsPerSample, 8);
     EXPECT_EQ(params.SamplesPerPixel, 3);
     EXPECT_EQ(params.DpiX, 300);
@@ -68,8 +68,8 @@ TEST(MetafileCodec, DrawingIsARedDiscOnTheBackground) {
     auto image = LoadQuietly(TestData(name));
     ASSERT_FALSE(image->io.Aborted()) << name << ": " << image->io.AbortReason();
     TIEBitmap& picture = image->bitmap;
-    const TRGB centre = test::PixelRGB(picture, picture.Width() / 2, picture.Height() / 2);
-    EXPECT_EQ(centre, (TRGB{0, 0, 255})) << name;
+    const RgbTriple centre = test::PixelRGB(picture, picture.Width() / 2, picture.Height() / 2);
+    EXPECT_EQ(centre, (RgbTriple{0, 0, 255})) << name;
     EXPECT_TRUE(IsBackground(test::PixelRGB(picture, 0, 0))) << name;
   }
 }
@@ -91,7 +91,7 @@ TEST(MetafileCodec, EnhancedMetafilesRenderAtTheirFrameSize) {
     if (!file.ends_with("test-030.emf")) {
       EXPECT_GT(DrawnPixels(image->bitmap), 0) << file;
     }
-    EXPECT_EQ(image->io.Params().FileType, TIOFileType::ioEMF);
+    EXPECT_EQ(image->io.Params().FileType, IOFileType::ioEMF);
   }
 }
 
@@ -134,7 +134,7 @@ TEST(MetafileCodec, LargerSideIsCappedAndTheOtherFollowsByIntegerDivision) {
       {10, 40000, 4, 16000},      {60000, 2, 16000, 1},       {1, 1, 1, 1},
   };
   for (const auto& c : cases) {
-    const TMetafileSize size = CappedMetafileSize(c.width, c.height);
+    const MetafileSize size = CappedMetafileSize(c.width, c.height);
     EXPECT_EQ(size.width, c.expectedWidth) << c.width << "x" << c.height;
     EXPECT_EQ(size.height, c.expectedHeight) << c.width << "x" << c.height;
   }

@@ -126,7 +126,7 @@ TEST(PcxCodec, RealFilesShowTheSamePictureAsTheirPortableMapTwins) {
     EXPECT_EQ(loaded->io.Params().SamplesPerPixel, 3) << c.file;
   }
   auto dcx = Load(TestData("pillow/hopper.dcx"));
-  EXPECT_EQ(dcx->io.Params().FileType, TIOFileType::ioDCX);
+  EXPECT_EQ(dcx->io.Params().FileType, IOFileType::ioDCX);
   EXPECT_EQ(dcx->io.Params().ImageCount, 1);
 }
 
@@ -173,7 +173,7 @@ TEST(PcxCodec, PlaneAndBitLayoutsGiveTheirDepthAndKind) {
   // Four planes of one bit: index 3 of the header palette, which is red.
   auto planes = Load(TestData("pillow/p_4_planes.pcx"));
   ASSERT_FALSE(planes->io.Aborted());
-  EXPECT_EQ(test::PixelRGB(planes->bitmap, 0, 0), (TRGB{0, 0, 255}));
+  EXPECT_EQ(test::PixelRGB(planes->bitmap, 0, 0), (RgbTriple{0, 0, 255}));
   auto odd = Load(TestData("pillow/odd_stride.pcx"));
   EXPECT_EQ(odd->bitmap.Width(), 371);
   EXPECT_EQ(odd->bitmap.Height(), 150);
@@ -205,7 +205,7 @@ TEST(PcxCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
   ASSERT_EQ(loaded->bitmap.Width(), 300);
   ASSERT_EQ(loaded->bitmap.Height(), 225);
   EXPECT_EQ(test::PixelRGB(loaded->bitmap, 150, 50), test::PixelRGB(reference->bitmap, 150, 50));
-  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 150, 224), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 150, 224), (RgbTriple{0, 0, 0}));
 }
 
 std::vector<std::uint8_t> PcxHeaderBytes(int width, int height, int planes, int bits, int bytesPerLine) {

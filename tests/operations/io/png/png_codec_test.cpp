@@ -77,7 +77,7 @@ std::vector<int> DecodedRGBA(TIEBitmap& image) {
         const int v = test::Bit(image, x, y) ? 255 : 0;
         rgba.insert(rgba.end(), {v, v, v});
       } else {
-        const TRGB c = test::PixelRGB(image, x, y);
+        const RgbTriple c = test::PixelRGB(image, x, y);
         rgba.insert(rgba.end(), {c.r, c.g, c.b});
       }
       rgba.push_back(image.HasAlpha() ? image.Alpha().Row(y)[x] : 255);
@@ -150,7 +150,7 @@ TEST(PngSuite, ParametersComeFromTheHeaderAndPhys) {
     EXPECT_EQ(io.Params().DpiX, c.dpi) << c.name;
     EXPECT_EQ(image.Kind(), c.kind) << c.name;
     EXPECT_EQ(image.HasAlpha(), c.alpha) << c.name;
-    EXPECT_EQ(io.Params().FileType, TIOFileType::ioPNG);
+    EXPECT_EQ(io.Params().FileType, IOFileType::ioPNG);
   }
 }
 
@@ -293,7 +293,7 @@ TEST(PngCodec, TruncatedFileKeepsItsFirstRows) {
   ASSERT_EQ(loaded.Height(), 200);
   EXPECT_EQ(test::PixelRGB(loaded, 5, 3), test::CodedColour(5, 3));
   EXPECT_EQ(test::PixelRGB(loaded, 5, 80), test::CodedColour(5, 80));
-  EXPECT_EQ(test::PixelRGB(loaded, 5, 199), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(loaded, 5, 199), (RgbTriple{0, 0, 0}));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(PnmCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
   ASSERT_EQ(image.Height(), 4);
   EXPECT_EQ(test::PixelRGB(image, 1, 0).r, 0x10);
   EXPECT_EQ(test::PixelRGB(image, 1, 1).g, 0x20);
-  EXPECT_EQ(test::PixelRGB(image, 0, 2), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(image, 0, 2), (RgbTriple{0, 0, 0}));
 }
 
 TEST(PnmCodec, BrokenHeadersAbortWithoutTouchingTheBuffer) {

@@ -133,10 +133,10 @@ TEST(RawCodec, DevelopsAMosaicAtItsSize) {
     ASSERT_FALSE(image->io.Aborted()) << name << ": " << image->io.AbortReason();
     EXPECT_EQ(image->bitmap.Width(), 64);
     EXPECT_EQ(image->bitmap.Height(), 64);
-    EXPECT_EQ(image->io.Params().FileType, TIOFileType::ioRAW);
+    EXPECT_EQ(image->io.Params().FileType, IOFileType::ioRAW);
     EXPECT_EQ(image->io.Params().SamplesPerPixel, 3);
-    const TRGB dark = test::PixelRGB(image->bitmap, 10, 32);
-    const TRGB bright = test::PixelRGB(image->bitmap, 54, 32);
+    const RgbTriple dark = test::PixelRGB(image->bitmap, 10, 32);
+    const RgbTriple bright = test::PixelRGB(image->bitmap, 54, 32);
     EXPECT_LT(dark.g + 40, bright.g) << name;
     EXPECT_EQ(test::PixelRGB(image->bitmap, 10, 10), test::PixelRGB(image->bitmap, 12, 50)) << name;
   }

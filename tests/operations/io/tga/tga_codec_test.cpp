@@ -100,7 +100,7 @@ TEST(TgaCodec, TargaFilesShowTheSamePictureAsTheirPortableMapTwins) {
     ASSERT_FALSE(loaded->io.Aborted()) << tga << ": " << loaded->io.AbortReason();
     EXPECT_EQ(test::DifferenceFromPortableMap(loaded->bitmap, folder, TestData(pnm)), "") << tga;
     EXPECT_EQ(loaded->io.Params().DpiX, 300);
-    EXPECT_EQ(loaded->io.Params().FileType, TIOFileType::ioTGA);
+    EXPECT_EQ(loaded->io.Params().FileType, IOFileType::ioTGA);
   }
 }
 
@@ -144,7 +144,9 @@ struct RoundTripCase {
 // longer than one packet holds.
 void MakeStripedRGB(TIEBitmap& image, int width, int height) {
   test::AllocateOnHeap(image, width, height, ieRGB24);
-  test::PaintRGB(image, [](int x, int y) { return (x / 150 + y) % 2 == 0 ? TRGB{9, 8, 7} : test::CodedColour(x, y); });
+  test::PaintRGB(image, [](int x, int y) {
+    return (x / 150 + y) % 2 == 0 ? RgbTriple{9, 8, 7} : test::CodedColour(x, y);
+  });
 }
 
 TEST(TgaCodec, RoundTripsKeepPixelsAndAlphaExactly) {
@@ -201,7 +203,7 @@ TEST(TgaCodec, EveryTargaExtensionChoosesTheCodec) {
   for (const char* extension : {".tga", ".targa", ".vda", ".icb", ".vst", ".win", ".TGA"}) {
     auto loaded = test::SaveAndLoad(source, folder.File(std::string("e") + extension));
     EXPECT_EQ(DifferenceFromImage(loaded->bitmap, source), "") << extension;
-    EXPECT_EQ(loaded->io.Params().FileType, TIOFileType::ioTGA) << extension;
+    EXPECT_EQ(loaded->io.Params().FileType, IOFileType::ioTGA) << extension;
   }
 }
 
@@ -220,7 +222,7 @@ TEST(TgaCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
   ASSERT_EQ(loaded->bitmap.Height(), 4);
   EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 3), test::CodedColour(3, 3));
   EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 2), test::CodedColour(3, 2));
-  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 0), (TRGB{0, 0, 0}));
+  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 0), (RgbTriple{0, 0, 0}));
 
   auto suite = Load(TestData("pillow/cross_scan_line_truncated.tga"));
   EXPECT_TRUE(suite->io.Aborted());

@@ -77,8 +77,8 @@ TEST(TiffCodec, AlphaIsTheSameStoredAssociatedOrNotInStripsOrTiles) {
         const int b = reference->bitmap.Alpha().Row(y)[x];
         alphaDifference = std::max(alphaDifference, std::abs(a - b));
         if (b == 255) {
-          const TRGB p = test::PixelRGB(image->bitmap, x, y);
-          const TRGB q = test::PixelRGB(reference->bitmap, x, y);
+          const RgbTriple p = test::PixelRGB(image->bitmap, x, y);
+          const RgbTriple q = test::PixelRGB(reference->bitmap, x, y);
           opaqueDifference =
               std::max({opaqueDifference, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
         }
@@ -138,8 +138,8 @@ TEST(TiffCodec, FillsParametersFromTheFile) {
   EXPECT_EQ(fax->io.Params().BitsPerSample, 1);
   EXPECT_EQ(fax->io.Params().SamplesPerPixel, 1);
   EXPECT_EQ(fax->io.Params().DpiX, 300);
-  EXPECT_EQ(fax->io.Params().TIFF_Compression, TIOTIFFCompression::ioTIFF_G4FAX);
-  EXPECT_EQ(fax->io.Params().FileType, TIOFileType::ioTIFF);
+  EXPECT_EQ(fax->io.Params().TIFF_Compression, IOTIFFCompression::ioTIFF_G4FAX);
+  EXPECT_EQ(fax->io.Params().FileType, IOFileType::ioTIFF);
 
   auto grey = LoadValid(TestData(kLibtiff + "minisblack-1c-16b.tiff"));
   EXPECT_EQ(grey->io.Params().BitsPerSample, 16);
@@ -219,7 +219,7 @@ TEST(TiffCodec, DamagedStripKeepsTheRowsBeforeItAtTheAnnouncedSize) {
   TIEBitmap source;
   test::MakeCodedRGB(source, 64, 200);
   TImageIO writer(&source);
-  writer.Params().TIFF_Compression = TIOTIFFCompression::ioTIFF_LZW;
+  writer.Params().TIFF_Compression = IOTIFFCompression::ioTIFF_LZW;
   writer.SaveToFile(folder.File("damaged.tif"));
   // libtiff writes the strips first and the directory last: wreck the
   // second half of the strip data and keep the directory.
@@ -245,7 +245,7 @@ TEST(TiffCodec, CutFileAbortsWithoutCrashing) {
 
 struct WriteCase {
   const char* name;
-  TIOTIFFCompression compression;
+  IOTIFFCompression compression;
   TIEPixelKind kind;
   bool alpha;
   int bitsPerSample;
@@ -265,7 +265,7 @@ void MakeSource(TIEBitmap& image, TIEPixelKind kind, bool alpha, bool smooth) {
   test::MakeCodedRGB(image, 37, 23);
   if (smooth) {
     test::PaintRGB(image, [](int x, int y) {
-      return TRGB{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 8), 128};
+      return RgbTriple{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 8), 128};
     });
   }
   if (!alpha) return;
@@ -276,16 +276,16 @@ void MakeSource(TIEBitmap& image, TIEPixelKind kind, bool alpha, bool smooth) {
 
 TEST(TiffCodec, RoundTripsKeepPixelsDpiAndCompression) {
   const WriteCase cases[] = {
-      {"plain.tif", TIOTIFFCompression::ioTIFF_UNCOMPRESSED, ieRGB24, false, 8, 3, 0},
-      {"lzw.tif", TIOTIFFCompression::ioTIFF_LZW, ieRGB24, false, 8, 3, 0},
-      {"zip.tiff", TIOTIFFCompression::ioTIFF_ZIP, ieRGB24, true, 8, 3, 0},
-      {"packbits.tif", TIOTIFFCompression::ioTIFF_PACKBITS, ieRGB24, true, 8, 3, 0},
-      {"g3-1d.tif", TIOTIFFCompression::ioTIFF_G3FAX1D, ieBW1, false, 1, 1, 0},
-      {"g3-2d.tif", TIOTIFFCompression::ioTIFF_G3FAX2D, ieBW1, false, 1, 1, 0},
-      {"g4.tif", TIOTIFFCompression::ioTIFF_G4FAX, ieBW1, false, 1, 1, 0},
-      {"rle.tif", TIOTIFFCompression::ioTIFF_CCITT1D, ieBW1, false, 1, 1, 0},
-      {"bits.tif", TIOTIFFCompression::ioTIFF_LZW, ieBW1, false, 1, 1, 0},
-      {"jpeg.tif", TIOTIFFCompression::ioTIFF_JPEG, ieRGB24, false, 8, 3, 12},
+      {"plain.tif", IOTIFFCompression::ioTIFF_UNCOMPRESSED, ieRGB24, false, 8, 3, 0},
+      {"lzw.tif", IOTIFFCompression::ioTIFF_LZW, ieRGB24, false, 8, 3, 0},
+      {"zip.tiff", IOTIFFCompression::ioTIFF_ZIP, ieRGB24, true, 8, 3, 0},
+      {"packbits.tif", IOTIFFCompression::ioTIFF_PACKBITS, ieRGB24, true, 8, 3, 0},
+      {"g3-1d.tif", IOTIFFCompression::ioTIFF_G3FAX1D, ieBW1, false, 1, 1, 0},
+      {"g3-2d.tif", IOTIFFCompression::ioTIFF_G3FAX2D, ieBW1, false, 1, 1, 0},
+      {"g4.tif", IOTIFFCompression::ioTIFF_G4FAX, ieBW1, false, 1, 1, 0},
+      {"rle.tif", IOTIFFCompression::ioTIFF_CCITT1D, ieBW1, false, 1, 1, 0},
+      {"bits.tif", IOTIFFCompression::ioTIFF_LZW, ieBW1, false, 1, 1, 0},
+      {"jpeg.tif", IOTIFFCompression::ioTIFF_JPEG, ieRGB24, false, 8, 3, 12},
   };
   TempFolder folder;
   for (const auto& c : cases) {
@@ -320,7 +320,7 @@ TEST(TiffCodec, GreyParametersWriteAGreyPageAndFaxNamesAFaxPage) {
   test::AllocateOnHeap(source, 20, 10, ieRGB24);
   test::PaintRGB(source, [](int x, int y) {
     const auto v = static_cast<std::uint8_t>(x * 12 + y);
-    return TRGB{v, v, v};
+    return RgbTriple{v, v, v};
   });
   TImageIO writer(&source);
   writer.Params().SamplesPerPixel = 1;
@@ -334,7 +334,7 @@ TEST(TiffCodec, GreyParametersWriteAGreyPageAndFaxNamesAFaxPage) {
   ASSERT_FALSE(writer.Aborted()) << writer.AbortReason();
   auto fax = LoadValid(folder.File("page.g3n"));
   EXPECT_EQ(fax->bitmap.Kind(), ieBW1);
-  EXPECT_EQ(fax->io.Params().TIFF_Compression, TIOTIFFCompression::ioTIFF_G3FAX2D);
+  EXPECT_EQ(fax->io.Params().TIFF_Compression, IOTIFFCompression::ioTIFF_G3FAX2D);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(WbmpCodec, BilevelPicturesRoundTripExactlyAtEveryWidth) {
     EXPECT_EQ(params.BitsPerSample, 1);
     EXPECT_EQ(params.SamplesPerPixel, 1);
     EXPECT_EQ(params.DpiX, 300);
-    EXPECT_EQ(params.FileType, TIOFileType::ioWBMP);
+    EXPECT_EQ(params.FileType, IOFileType::ioWBMP);
   }
 }
 
@@ -50,7 +50,7 @@ TEST(WbmpCodec, ColourPicturesAreWrittenAsTheBufferConvertsThemToOneBit) {
   TempFolder folder;
   TIEBitmap source;
   test::AllocateOnHeap(source, 6, 2, ieRGB24);
-  test::PaintRGB(source, [](int x, int) { return x < 3 ? TRGB{10, 10, 10} : TRGB{240, 240, 240}; });
+  test::PaintRGB(source, [](int x, int) { return x < 3 ? RgbTriple{10, 10, 10} : RgbTriple{240, 240, 240}; });
   auto loaded = test::SaveAndLoad(source, folder.File("c.wbmp"));
   source.ConvertTo(ieBW1);
   EXPECT_EQ(DifferenceFromImage(loaded->bitmap, source), "");

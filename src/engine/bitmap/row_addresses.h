@@ -12,9 +12,9 @@
 
 namespace vorn {
 
-class RowAccess {
+class RowAddresses {
  public:
-  explicit RowAccess(TIEBitmap& bitmap) : bitmap_(bitmap) {
+  explicit RowAddresses(TIEBitmap& bitmap) : bitmap_(bitmap) {
     if (bitmap.Location() == ieTempFile) return;
     rows_.resize(static_cast<size_t>(bitmap.Height()));
     for (int y = 0; y < bitmap.Height(); ++y) rows_[static_cast<size_t>(y)] = bitmap.Row(y);
