@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/rows/vector_level.h"
+
 namespace vorn {
 namespace {
 
@@ -36,11 +38,19 @@ std::vector<double> BuildSegmentTable(int sw, int dw, double sx) {
   return table;
 }
 
-__attribute__((target_clones("sse3", "default"))) void ScaleToBytes(const double* acc, std::size_t count, double factor,
-                                                                    std::uint8_t* out) {
+namespace {
+
+// The x87 truncation of each product: with SSE3 or later it takes one
+// instruction instead of a rounding-mode switch.
+VORN_LOOP_BODY void ScaleToBytesLoop(const double* acc, std::size_t count, double factor, std::uint8_t* out) {
   const auto scale = static_cast<long double>(factor);
   for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<long long>(acc[i] * scale));
 }
+
+}  // namespace
+
+VORN_LOOP_PER_LEVEL(ScaleToBytes, (const double* acc, std::size_t count, double factor, std::uint8_t* out),
+                    (acc, count, factor, out), ScaleToBytesLoop)
 
 CubicWeights CubicWeightsAt(double t) {
   const long double x = t;

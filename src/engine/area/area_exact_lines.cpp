@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "engine/rows/kernel_rows.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
 
 // Bodies inlined into each processor's version of the public functions.
 template <typename Real, typename Value>
-[[gnu::always_inline]] inline void AddWeighted(const Value* row, Real weight, Real* line, size_t count, bool first) {
+VORN_LOOP_BODY void AddWeighted(const Value* row, Real weight, Real* line, size_t count, bool first) {
   if (first) {
     for (size_t i = 0; i < count; ++i) line[i] = weight * static_cast<Real>(row[i]);
   } else {
@@ -21,13 +22,19 @@ template <typename Real, typename Value>
 }
 
 template <typename Real>
-[[gnu::always_inline]] inline void CubicDown(const Real* a, const Real* b, const Real* c, const Real* d, Real near0,
-                                             Real near1, Real far2, Real far0, Real height, Real* acc, size_t count) {
+VORN_LOOP_BODY void CubicDown(const Real* a, const Real* b, const Real* c, const Real* d, Real near0, Real near1,
+                              Real far2, Real far0, Real height, Real* acc, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     Real v = b[i] * near0 + c[i] * near1 + d[i] * far2 + a[i] * far0;
     v = v < Real(0) ? Real(0) : (v > Real(255) ? Real(255) : v);
     acc[i] += height * v;
   }
+}
+
+template <typename Real>
+VORN_LOOP_BODY void CubicDownOf(const Real* a, const Real* b, const Real* c, const Real* d, const CubicTaps<Real>& w,
+                                Real height, Real* acc, size_t count) {
+  CubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, height, acc, count);
 }
 
 // Four bytes from p as floats (the fourth is the next pixel's first).
@@ -42,19 +49,14 @@ __m128 FourBytes(const std::uint8_t* p) {
 // trunc(acc x factor) for products known exact and within int range; a
 // plain loop, which the compiler vectorises for each processor's version.
 template <typename Real>
-[[gnu::always_inline]] inline void ScaleExactlyBody(const Real* acc, size_t count, double factor, std::uint8_t* out) {
+VORN_LOOP_BODY void ScaleExactlyBody(const Real* acc, size_t count, double factor, std::uint8_t* out) {
   for (size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(static_cast<int>(double(acc[i]) * factor));
 }
 
-__attribute__((target_clones("avx2", "default"))) void ScaleExactly(const float* acc, size_t count, double factor,
-                                                                    std::uint8_t* out) {
-  ScaleExactlyBody(acc, count, factor, out);
-}
-
-__attribute__((target_clones("avx2", "default"))) void ScaleExactly(const double* acc, size_t count, double factor,
-                                                                    std::uint8_t* out) {
-  ScaleExactlyBody(acc, count, factor, out);
-}
+VORN_LOOP_PER_LEVEL(ScaleExactly, (const float* acc, size_t count, double factor, std::uint8_t* out),
+                    (acc, count, factor, out), ScaleExactlyBody)
+VORN_LOOP_PER_LEVEL(ScaleExactly, (const double* acc, size_t count, double factor, std::uint8_t* out),
+                    (acc, count, factor, out), ScaleExactlyBody)
 
 // Otherwise a double product further than 2^-20 from a whole number
 // truncates the same way as the exact and the extended products, which lie
@@ -94,8 +96,7 @@ void SumAcrossFrom(size_t from, const ColumnTable<float>& columns, const float* 
 }
 
 // Two columns per vector, one in each half; returns the columns done.
-__attribute__((target("avx2"))) size_t SumAcrossInPairs(const ColumnTable<float>& columns, const float* down,
-                                                        float* acc) {
+VORN_AVX2 size_t SumAcrossInPairs(const ColumnTable<float>& columns, const float* down, float* acc) {
   const float* w = columns.paired.data();
   size_t d = 0;
   for (; d + 2 <= columns.first.size(); d += 2) {
@@ -133,34 +134,22 @@ void SumAcross(const ColumnTable<double>& columns, const double* down, double* a
   }
 }
 
-__attribute__((target_clones("avx2", "default"))) void AddWeightedRow(const std::uint8_t* row, float weight,
-                                                                      float* line, size_t count, bool first) {
-  AddWeighted(row, weight, line, count, first);
-}
-__attribute__((target_clones("avx2", "default"))) void AddWeightedRow(const std::uint8_t* row, double weight,
-                                                                      double* line, size_t count, bool first) {
-  AddWeighted(row, weight, line, count, first);
-}
-
-__attribute__((target_clones("avx2", "default"))) void AddWeightedLine(const float* values, float weight, float* line,
-                                                                       size_t count, bool first) {
-  AddWeighted(values, weight, line, count, first);
-}
-__attribute__((target_clones("avx2", "default"))) void AddWeightedLine(const double* values, double weight,
-                                                                       double* line, size_t count, bool first) {
-  AddWeighted(values, weight, line, count, first);
-}
-
-__attribute__((target_clones("avx2", "default"))) void AddCubicDown(const float* a, const float* b, const float* c,
-                                                                    const float* d, const CubicTaps<float>& w,
-                                                                    float height, float* acc, size_t count) {
-  CubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, height, acc, count);
-}
-__attribute__((target_clones("avx2", "default"))) void AddCubicDown(const double* a, const double* b, const double* c,
-                                                                    const double* d, const CubicTaps<double>& w,
-                                                                    double height, double* acc, size_t count) {
-  CubicDown(a, b, c, d, w.near0, w.near1, w.far2, w.far0, height, acc, count);
-}
+VORN_LOOP_PER_LEVEL(AddWeightedRow, (const std::uint8_t* row, float weight, float* line, size_t count, bool first),
+                    (row, weight, line, count, first), AddWeighted)
+VORN_LOOP_PER_LEVEL(AddWeightedRow, (const std::uint8_t* row, double weight, double* line, size_t count, bool first),
+                    (row, weight, line, count, first), AddWeighted)
+VORN_LOOP_PER_LEVEL(AddWeightedLine, (const float* values, float weight, float* line, size_t count, bool first),
+                    (values, weight, line, count, first), AddWeighted)
+VORN_LOOP_PER_LEVEL(AddWeightedLine, (const double* values, double weight, double* line, size_t count, bool first),
+                    (values, weight, line, count, first), AddWeighted)
+VORN_LOOP_PER_LEVEL(AddCubicDown,
+                    (const float* a, const float* b, const float* c, const float* d, const CubicTaps<float>& w,
+                     float height, float* acc, size_t count),
+                    (a, b, c, d, w, height, acc, count), CubicDownOf)
+VORN_LOOP_PER_LEVEL(AddCubicDown,
+                    (const double* a, const double* b, const double* c, const double* d, const CubicTaps<double>& w,
+                     double height, double* acc, size_t count),
+                    (a, b, c, d, w, height, acc, count), CubicDownOf)
 
 void WriteScaled(const float* acc, size_t count, double factor, const AreaExactness& exactness, std::uint8_t* out) {
   WriteScaledAny(acc, count, factor, exactness, out);

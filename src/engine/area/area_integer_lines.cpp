@@ -6,8 +6,7 @@
 
 #include "engine/rows/kernel_rows.h"
 #include "engine/rows/row_stores_x86.h"
-
-#define VORN_CLONES __attribute__((target_clones("avx2", "default")))
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
@@ -19,8 +18,8 @@ constexpr size_t kBlock = 1024;
 
 // sums[x] = the sum of weights[r] x lines[r][from + x], x < n.
 template <typename Value>
-[[gnu::always_inline]] inline void SumBlockDown(const Value* const* lines, const std::uint16_t* weights, size_t taps,
-                                                size_t from, size_t n, std::uint16_t* sums) {
+VORN_LOOP_BODY void SumBlockDown(const Value* const* lines, const std::uint16_t* weights, size_t taps, size_t from,
+                                 size_t n, std::uint16_t* sums) {
   const std::uint16_t w0 = weights[0];
   const Value* l0 = lines[0] + from;
   for (size_t x = 0; x < n; ++x) sums[x] = static_cast<std::uint16_t>(w0 * l0[x]);
@@ -31,10 +30,8 @@ template <typename Value>
   }
 }
 
-}  // namespace
-
-VORN_CLONES void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps,
-                             std::uint16_t* line, size_t count) {
+VORN_LOOP_BODY void SumRowsDownLoop(const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps,
+                                    std::uint16_t* line, size_t count) {
   for (size_t from = 0; from < count; from += kBlock) {
     for (size_t r = 0; r < taps; ++r) {
       for (size_t x = from + 2 * kBlock; x < std::min(count, from + 3 * kBlock); x += 64)
@@ -44,9 +41,14 @@ VORN_CLONES void SumRowsDown(const std::uint8_t* const* rows, const std::uint16_
   }
 }
 
-namespace {
+}  // namespace
 
-#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+VORN_LOOP_PER_LEVEL(SumRowsDown,
+                    (const std::uint8_t* const* rows, const std::uint16_t* weights, size_t taps, std::uint16_t* line,
+                     size_t count),
+                    (rows, weights, taps, line, count), SumRowsDownLoop)
+
+namespace {
 
 VORN_AVX2_INLINE __m256i LoadLanes(const std::uint16_t* values) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
@@ -82,20 +84,18 @@ template <typename Sum>
 VORN_AVX2_INLINE size_t SumTwoLinesDownBy(const std::uint16_t* a, const std::uint16_t* b, const Sum& sum, int shift,
                                           std::uint8_t* out, size_t count) {
   const __m128i by = _mm_cvtsi32_si128(shift);
-  const auto sixteen = [&](size_t at) __attribute__((target("avx2"))) {
+  const auto sixteen = [&](size_t at) VORN_AVX2 {
     return _mm256_and_si256(_mm256_srl_epi16(sum(a + at, b + at), by), _mm256_set1_epi16(0xFF));
   };
-  const int done = x86::StoreRowChunks32(
-      out, static_cast<int>(count), RowWrite::kStreamed, [&](int x) __attribute__((target("avx2"))) {
-        const size_t at = static_cast<size_t>(x);
-        return _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen(at), sixteen(at + 16)), 0xD8);
-      });
+  const int done = x86::StoreRowChunks32(out, static_cast<int>(count), RowWrite::kStreamed, [&](int x) VORN_AVX2 {
+    const size_t at = static_cast<size_t>(x);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(sixteen(at), sixteen(at + 16)), 0xD8);
+  });
   return static_cast<size_t>(done);
 }
 
-__attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, const std::uint16_t* b,
-                                                       const std::uint16_t* weights, int shift, std::uint8_t* out,
-                                                       size_t count) {
+VORN_AVX2 size_t SumTwoLinesDown(const std::uint16_t* a, const std::uint16_t* b, const std::uint16_t* weights,
+                                 int shift, std::uint8_t* out, size_t count) {
   if (weights[0] == 1 && weights[1] == 1) return SumTwoLinesDownBy(a, b, PlainSum{}, shift, out, count);
   if (weights[1] == 0) {
     return SumTwoLinesDownBy(a, b, FirstOnly{_mm256_set1_epi16(static_cast<short>(weights[0]))}, shift, out, count);
@@ -106,8 +106,8 @@ __attribute__((target("avx2"))) size_t SumTwoLinesDown(const std::uint16_t* a, c
 }
 
 // Values [done, count), any number of lines, in blocks.
-VORN_CLONES void SumLinesDownFrom(size_t done, const std::uint16_t* const* lines, const std::uint16_t* weights,
-                                  size_t taps, int shift, std::uint8_t* out, size_t count) {
+VORN_LOOP_BODY void SumLinesDownFromLoop(size_t done, const std::uint16_t* const* lines, const std::uint16_t* weights,
+                                         size_t taps, int shift, std::uint8_t* out, size_t count) {
   std::uint16_t sums[kBlock];
   for (size_t from = done; from < count; from += kBlock) {
     const size_t n = std::min(kBlock, count - from);
@@ -115,6 +115,11 @@ VORN_CLONES void SumLinesDownFrom(size_t done, const std::uint16_t* const* lines
     for (size_t x = 0; x < n; ++x) out[from + x] = static_cast<std::uint8_t>(sums[x] >> shift);
   }
 }
+
+VORN_LOOP_PER_LEVEL(SumLinesDownFrom,
+                    (size_t done, const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps,
+                     int shift, std::uint8_t* out, size_t count),
+                    (done, lines, weights, taps, shift, out, count), SumLinesDownFromLoop)
 }  // namespace
 
 void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weights, size_t taps, int shift,
@@ -131,10 +136,9 @@ void SumLinesDown(const std::uint16_t* const* lines, const std::uint16_t* weight
 namespace {
 
 // Sixteen values per step; returns the values done.
-__attribute__((target("avx2"))) size_t AddClampedCubicDownInVectors(const std::uint8_t* const* rows,
-                                                                    const std::int16_t* weights, std::int16_t high,
-                                                                    std::uint16_t height, std::uint16_t* acc,
-                                                                    size_t count, bool first) {
+VORN_AVX2 size_t AddClampedCubicDownInVectors(const std::uint8_t* const* rows, const std::int16_t* weights,
+                                              std::int16_t high, std::uint16_t height, std::uint16_t* acc, size_t count,
+                                              bool first) {
   const __m256i top = _mm256_set1_epi16(high), zero = _mm256_setzero_si256();
   const __m256i by = _mm256_set1_epi16(static_cast<short>(height));
   __m256i w[4];
@@ -174,11 +178,10 @@ namespace {
 
 // The low byte of each value kept (the mask) so that the saturating pack
 // gives what the cast gives.
-__attribute__((target("avx2"))) size_t ShiftToBytesInVectors(const std::uint16_t* line, int shift, std::uint8_t* out,
-                                                             size_t count) {
+VORN_AVX2 size_t ShiftToBytesInVectors(const std::uint16_t* line, int shift, std::uint8_t* out, size_t count) {
   const __m128i by = _mm_cvtsi32_si128(shift);
   const __m256i low = _mm256_set1_epi16(0xFF);
-  const auto shifted = [&](size_t x) __attribute__((target("avx2"))) {
+  const auto shifted = [&](size_t x) VORN_AVX2 {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x));
     return _mm256_and_si256(_mm256_srl_epi16(values, by), low);
   };
@@ -218,9 +221,8 @@ namespace {
 // tap's values weighed by weigh(values, tap lanes); returns the columns
 // done.
 template <typename Weigh>
-__attribute__((target("avx2"), always_inline)) inline size_t SumColumnPairs(const ColumnTable<std::uint16_t>& table,
-                                                                            const std::uint16_t* line,
-                                                                            std::uint16_t* out, const Weigh& weigh) {
+VORN_AVX2_INLINE size_t SumColumnPairs(const ColumnTable<std::uint16_t>& table, const std::uint16_t* line,
+                                       std::uint16_t* out, const Weigh& weigh) {
   const std::uint16_t* w = table.paired.data();
   size_t d = 0;
   for (; d + 2 <= table.first.size(); d += 2) {
@@ -240,15 +242,13 @@ __attribute__((target("avx2"), always_inline)) inline size_t SumColumnPairs(cons
 }
 
 struct TapWeights {
-  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i values, const std::uint16_t* w) const {
+  VORN_AVX2_INLINE __m256i operator()(__m256i values, const std::uint16_t* w) const {
     return _mm256_mullo_epi16(values, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)));
   }
 };
 
 struct UnitWeights {
-  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i values, const std::uint16_t*) const {
-    return values;
-  }
+  VORN_AVX2_INLINE __m256i operator()(__m256i values, const std::uint16_t*) const { return values; }
 };
 
 bool AllWeightsOne(const ColumnTable<std::uint16_t>& table) {
@@ -260,8 +260,7 @@ bool AllWeightsOne(const ColumnTable<std::uint16_t>& table) {
 IntegerColumns::IntegerColumns(const IntegerTaps& taps, int sourceWidth)
     : table_(taps, sourceWidth), unitWeights_(AllWeightsOne(table_)) {}
 
-__attribute__((target("avx2"))) size_t IntegerColumns::SumAcrossInPairs(const std::uint16_t* line,
-                                                                        std::uint16_t* out) const {
+VORN_AVX2 size_t IntegerColumns::SumAcrossInPairs(const std::uint16_t* line, std::uint16_t* out) const {
   return unitWeights_ ? SumColumnPairs(table_, line, out, UnitWeights{})
                       : SumColumnPairs(table_, line, out, TapWeights{});
 }

@@ -12,16 +12,8 @@
 namespace vorn {
 namespace {
 
-// Heap blocks are requested this much larger so that pixel data can start on
-// a 32-byte boundary (SIMD loads).
-constexpr std::int64_t kHeapAlignment = 32;
 // Block size of the file-to-file copy between two temporary-file buffers.
 constexpr std::int64_t kFileCopyBlock = 1'048'576;
-
-std::uint8_t* AlignUp(std::uint8_t* p) {
-  const auto address = reinterpret_cast<std::uintptr_t>(p);
-  return reinterpret_cast<std::uint8_t*>((address + kHeapAlignment - 1) & ~std::uintptr_t(kHeapAlignment - 1));
-}
 
 void RefusePlatformKind(TIEPixelKind kind) {
   switch (kind) {
@@ -152,8 +144,11 @@ void TIEBitmap::CreateStorage(bool keepLocation) {
 }
 
 void TIEBitmap::CreateHeapStorage(std::int64_t size) {
-  heapBlock_.reset(new std::uint8_t[static_cast<size_t>(size + kHeapAlignment)]);
-  data_ = AlignUp(heapBlock_.get());
+  // A large block: 32-byte aligned for SIMD loads, and in 2 MB pages where
+  // the system allows, since a decoded photo is written once from top to
+  // bottom and 4 KB page faults would cost as much as the decode.
+  heapBlock_ = AllocateLargeBlock(static_cast<size_t>(size));
+  data_ = heapBlock_.get();
 }
 
 void TIEBitmap::CreatePlatformStorage(std::int64_t size) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/bitmap/ie_file_buffer.h"
+#include "engine/bitmap/large_block.h"
 #include "engine/bitmap/pixel_kind.h"
 
 namespace vorn {
@@ -123,7 +124,7 @@ class TIEBitmap {
 
   // storage
   TIELocation location_ = ieTempFile;
-  std::unique_ptr<std::uint8_t[]> heapBlock_;  // heap or drawable block
+  LargeBlock heapBlock_;  // heap or drawable block
   std::uint8_t* data_ = nullptr;               // first byte of pixel storage
   std::vector<std::uint8_t*> rowTable_;        // drawable location: row addresses
   std::unique_ptr<TIEFileBuffer> fileBuffer_;

@@ -19,11 +19,10 @@
 #include "engine/resample_paths.h"
 #include "engine/rows/kernel_colour_across.h"
 #include "engine/rows/kernel_rows.h"
+#include "engine/rows/vector_level.h"
 #include "engine/taps/kernel_axis.h"
 #include "engine/threads/progress_sequence.h"
 #include "engine/threads/row_bands.h"
-
-#define VORN_VECTOR_CLONES __attribute__((target_clones("avx2", "sse4.1", "default")))
 
 namespace vorn {
 namespace {
@@ -132,11 +131,16 @@ struct FusedLinearRows {
   static void Spread(const std::uint8_t*, std::uint8_t*, int) {}
 };
 
-VORN_VECTOR_CLONES
-void BlendDownFrom(int done, const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes) {
+VORN_LOOP_BODY void BlendDownLoop(int done, const std::uint8_t* a, const std::uint8_t* b, int fraction,
+                                  std::uint8_t* out, int bytes) {
   for (int i = done; i < bytes; ++i)
     out[i] = static_cast<std::uint8_t>(a[i] + (((b[i] - a[i]) * fraction) >> kFractionBits));
 }
+
+VORN_LOOP_PER_LEVEL(BlendDownFrom,
+                    (int done, const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out,
+                     int bytes),
+                    (done, a, b, fraction, out, bytes), BlendDownLoop)
 
 void BlendDown(const std::uint8_t* a, const std::uint8_t* b, int fraction, std::uint8_t* out, int bytes,
                RowWrite write) {

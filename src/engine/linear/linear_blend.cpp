@@ -8,8 +8,7 @@
 
 #include "engine/rows/row_copy.h"
 #include "engine/rows/row_stores_x86.h"
-
-#define VORN_AVX2 __attribute__((target("avx2")))
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
@@ -83,7 +82,7 @@ void LinearBlendAcross::BlendBytes(const std::uint8_t* src, std::uint8_t* out, i
 VORN_AVX2 void LinearBlendAcross::Run(const std::uint8_t* src, std::uint8_t* out) const {
   RunInChunkPairs(
       windows_, out,
-      [&](const TwoTapWindows::View& view, int g) __attribute__((target("avx2"))) {
+      [&](const TwoTapWindows::View& view, int g) VORN_AVX2 {
         const auto chunk = static_cast<size_t>(g);
         if (shortFractions_[chunk] == 0) return BlendChunk(src, view, g);
         const ChunkBytes picked = PickChunk(view, src, g);
@@ -101,17 +100,16 @@ VORN_AVX2 int ShiftDown(const std::uint8_t* a, const std::uint8_t* b, int shift,
                         RowWrite write) {
   const __m256i zero = _mm256_setzero_si256();
   const __m128i by = _mm_cvtsi32_si128(shift);
-  const auto step = [&](__m256i top, __m256i bottom) __attribute__((target("avx2"))) {
+  const auto step = [&](__m256i top, __m256i bottom) VORN_AVX2 {
     return _mm256_add_epi16(top, _mm256_sra_epi16(_mm256_sub_epi16(bottom, top), by));
   };
-  return x86::StoreRowChunks32(
-      out, bytes, write, [&](int x) __attribute__((target("avx2"))) {
-        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-        const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-        const __m256i first = step(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
-        const __m256i second = step(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
-        return _mm256_packus_epi16(first, second);
-      });
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
+    const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i first = step(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero));
+    const __m256i second = step(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero));
+    return _mm256_packus_epi16(first, second);
+  });
 }
 
 }  // namespace
@@ -128,17 +126,15 @@ VORN_AVX2 int LinearBlendDown(const std::uint8_t* a, const std::uint8_t* b, int 
   const __m256i high = _mm256_set1_epi16(static_cast<short>(DoubledHigh(fraction)));
   const __m256i low = _mm256_set1_epi16(static_cast<short>(Low(fraction)));
   const __m256i zero = _mm256_setzero_si256();
-  return x86::StoreRowChunks32(
-      out, bytes, write, [&](int x) __attribute__((target("avx2"))) {
-        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
-        const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-        const __m256i first =
-            Interpolate16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), high, low);
-        const __m256i second =
-            Interpolate16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), high, low);
-        // The unpacks and the pack work inside 128-bit lanes and undo each other.
-        return _mm256_packus_epi16(first, second);
-      });
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
+    const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i first = Interpolate16(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), high, low);
+    const __m256i second =
+        Interpolate16(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), high, low);
+    // The unpacks and the pack work inside 128-bit lanes and undo each other.
+    return _mm256_packus_epi16(first, second);
+  });
 }
 
 }  // namespace vorn

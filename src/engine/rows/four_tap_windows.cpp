@@ -6,6 +6,7 @@
 
 #include "engine/rows/kernel_rows.h"
 #include "engine/rows/kernel_rows_x86.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
@@ -86,13 +87,10 @@ void FourTapWindows::ResolveBytes(const std::uint8_t* src, std::uint8_t* out, in
 namespace {
 
 // The eight totals of chunk g's bytes, divided.
-__attribute__((target("avx2"), always_inline)) inline __m256i ChunkQuotients(const std::uint8_t* src,
-                                                                             std::int32_t window,
-                                                                             const std::uint8_t* order,
-                                                                             const std::int16_t* weights,
-                                                                             const float* reciprocals) {
+VORN_AVX2_INLINE __m256i ChunkQuotients(const std::uint8_t* src, std::int32_t window, const std::uint8_t* order,
+                                        const std::int16_t* weights, const float* reciprocals) {
   const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + window)));
-  const auto pair = [&](size_t k) __attribute__((target("avx2"))) {
+  const auto pair = [&](size_t k) VORN_AVX2 {
     const __m256i samples =
         _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + kPairOrderBytes * k)));
     return _mm256_madd_epi16(samples, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + kPairWeights * k)));
@@ -102,7 +100,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i ChunkQuotients(con
 
 }  // namespace
 
-__attribute__((target("avx2"))) void FourTapWindows::Run(const std::uint8_t* src, std::uint8_t* out) const {
+VORN_AVX2 void FourTapWindows::Run(const std::uint8_t* src, std::uint8_t* out) const {
   // Plain pointers: the stores may alias anything, tables read through the
   // vectors would be looked up again after each.
   const std::int32_t* window = window_.data();
@@ -110,7 +108,7 @@ __attribute__((target("avx2"))) void FourTapWindows::Run(const std::uint8_t* src
   const std::int16_t* weights = weights_.data();
   const float* reciprocal = reciprocal_.data();
   const int chunks = Chunks();
-  const auto quotients = [&](int g) __attribute__((target("avx2"))) {
+  const auto quotients = [&](int g) VORN_AVX2 {
     const auto chunk = static_cast<size_t>(g);
     return ChunkQuotients(src, window[g], order + kOrderBytes * chunk, weights + kChunkWeights * chunk,
                           reciprocal + kChunk * chunk);

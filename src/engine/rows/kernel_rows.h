@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/rows/vector_level.h"
 #include "engine/taps/kernel_axis.h"
 
 namespace vorn {
-
-enum class SimdLevel { Scalar = 0, Sse41 = 1, Avx2 = 2 };
 
 // How a row loop writes its row: kCached where the row is read again soon
 // (rows across, scratch rows); kStreamed for a destination row, which is
@@ -46,12 +45,6 @@ struct KernelRowKernels {
 void ResolvePixels3(const std::uint8_t* pixels, std::uint8_t* out, const KernelAxis& axis, int first, int end);
 // The same for a row of single-channel samples.
 void ResolveSamples1(const std::uint8_t* samples, std::uint8_t* out, const KernelAxis& axis, int first, int end);
-
-// The best level this processor runs, capped by SetSimdLevelCap.
-SimdLevel ActiveSimdLevel();
-// Lets tests and benchmarks run the lower levels; the default cap is Avx2.
-void SetSimdLevelCap(SimdLevel cap);
-SimdLevel SupportedSimdLevel();
 
 const KernelRowKernels& KernelRowsFor(SimdLevel level);
 

@@ -9,6 +9,7 @@
 
 #include "engine/rows/kernel_rows.h"
 #include "engine/rows/kernel_rows_x86.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
@@ -281,8 +282,6 @@ bool FitsSixteenBits(const std::int16_t* weights, int taps, int weightTotal) {
   return weightTotal == 256 && std::all_of(weights, weights + taps, [](std::int16_t w) { return w >= 0; });
 }
 
-#define VORN_AVX2_LAMBDA __attribute__((target("avx2")))
-
 // Two rows (enlarging with a short kernel), the weights and rows held in
 // registers: read through the arrays, they would be read again after
 // every store of bytes, which may alias them.
@@ -292,7 +291,7 @@ VORN_AVX2 int VerticalTwoRowsSixteenBits(const std::uint8_t* const* rows, const 
   const __m256i w0 = _mm256_set1_epi16(weights[0]), w1 = _mm256_set1_epi16(weights[1]);
   const std::uint8_t* const first = rows[0];
   const std::uint8_t* const second = rows[1];
-  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + x));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + x));
     const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), w0),
@@ -323,8 +322,8 @@ VORN_AVX2 int BlendTwoRowsHalved(const std::uint8_t* first, const std::uint8_t* 
                                  int bytes, RowWrite write) {
   const __m256i halves = ByteFactors(w0 / 2, 128 - w0 / 2);
   const auto blend = [halves](__m256i pairs)
-                         VORN_AVX2_LAMBDA { return _mm256_srli_epi16(_mm256_maddubs_epi16(pairs, halves), 7); };
-  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+                         VORN_AVX2 { return _mm256_srli_epi16(_mm256_maddubs_epi16(pairs, halves), 7); };
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
     const __m256i a = LoadRowChunk(first, x), b = LoadRowChunk(second, x);
     return _mm256_packus_epi16(blend(_mm256_unpacklo_epi8(a, b)), blend(_mm256_unpackhi_epi8(a, b)));
   });
@@ -342,8 +341,8 @@ VORN_AVX2 int BlendTwoRowsFromBase(const std::uint8_t* base, const std::uint8_t*
                                    int bytes, RowWrite write) {
   const __m256i factors = ByteFactors(-s, s);
   const auto delta = [factors](__m256i pairs)
-                         VORN_AVX2_LAMBDA { return _mm256_srai_epi16(_mm256_maddubs_epi16(pairs, factors), 8); };
-  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+                         VORN_AVX2 { return _mm256_srai_epi16(_mm256_maddubs_epi16(pairs, factors), 8); };
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
     const __m256i a = LoadRowChunk(base, x), b = LoadRowChunk(other, x);
     return _mm256_add_epi8(a, _mm256_packs_epi16(delta(_mm256_unpacklo_epi8(a, b)), delta(_mm256_unpackhi_epi8(a, b))));
   });
@@ -364,7 +363,7 @@ VORN_AVX2 int VerticalSixteenBits(const std::uint8_t* const* rows, const std::in
                                   : VerticalTwoRowsSixteenBits(rows, weights, out, bytes, write);
   }
   const __m256i zero = _mm256_setzero_si256();
-  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
     __m256i low = zero, high = zero;
     for (int t = 0; t < taps; ++t) {
       const __m256i w = _mm256_set1_epi16(weights[t]);
@@ -407,7 +406,7 @@ VORN_AVX2 int VerticalPairs(const std::uint8_t* const* rows, const std::int16_t*
   const RowTotals totals(weightTotal, reciprocal);
   const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
   const __m256i zero = _mm256_setzero_si256();
-  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
     __m256i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
     for (const RowPair& p : pairs) {
       const __m256i w = _mm256_set1_epi32(static_cast<int>(p.weights));
@@ -477,7 +476,7 @@ VORN_AVX2 int VerticalBytePairs(const std::uint8_t* const* rows, const std::int1
   const std::vector<BytePair> pairs = PairRowsAsBytes(rows, weights, taps);
   const BytePair* const pair = pairs.data();
   const int count = static_cast<int>(pairs.size());
-  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2_LAMBDA {
+  return x86::StoreRowChunks32(out, bytes, write, [&](int x) VORN_AVX2 {
     BytePairSums sums;
     for (int k = 0; k < kBytePairSums; ++k) sums.low[k] = sums.high[k] = _mm256_setzero_si256();
     // Sum k by a constant index, so that the sums stay in registers.

@@ -7,6 +7,7 @@
 
 #include "engine/rows/kernel_rows.h"
 #include "engine/rows/kernel_rows_x86.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
@@ -116,24 +117,23 @@ VORN_SSE41 void Vertical(const std::uint8_t* const* rows, const std::int16_t* we
     const std::vector<RowPair> pairs = PairRows(rows, weights, taps);
     const __m128 r = _mm_set1_ps(reciprocal);
     const __m128i zero = _mm_setzero_si128();
-    x = x86::StoreRowChunks16(
-        out, bytes, write, [&](int x) __attribute__((target("sse4.1"))) {
-          __m128i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
-          for (const RowPair& p : pairs) {
-            const __m128i w = _mm_set1_epi32(static_cast<int>(p.weights));
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.first + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.second + x));
-            const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
-            const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
-            t0 = _mm_add_epi32(t0, _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
-            t1 = _mm_add_epi32(t1, _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
-            t2 = _mm_add_epi32(t2, _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
-            t3 = _mm_add_epi32(t3, _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
-          }
-          const __m128i low = _mm_packs_epi32(Quotients(t0, r), Quotients(t1, r));
-          const __m128i high = _mm_packs_epi32(Quotients(t2, r), Quotients(t3, r));
-          return _mm_packus_epi16(low, high);
-        });
+    x = x86::StoreRowChunks16(out, bytes, write, [&](int x) VORN_SSE41 {
+      __m128i t0 = zero, t1 = zero, t2 = zero, t3 = zero;
+      for (const RowPair& p : pairs) {
+        const __m128i w = _mm_set1_epi32(static_cast<int>(p.weights));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.first + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.second + x));
+        const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+        const __m128i bLow = _mm_unpacklo_epi8(b, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+        t0 = _mm_add_epi32(t0, _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), w));
+        t1 = _mm_add_epi32(t1, _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), w));
+        t2 = _mm_add_epi32(t2, _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), w));
+        t3 = _mm_add_epi32(t3, _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), w));
+      }
+      const __m128i low = _mm_packs_epi32(Quotients(t0, r), Quotients(t1, r));
+      const __m128i high = _mm_packs_epi32(Quotients(t2, r), Quotients(t3, r));
+      return _mm_packus_epi16(low, high);
+    });
   }
   VerticalBytes(rows, weights, taps, weightTotal, out, x, bytes);
 }

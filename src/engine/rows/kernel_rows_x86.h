@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "engine/rows/row_stores_x86.h"
+#include "engine/rows/vector_level.h"
 #include "engine/taps/kernel_arithmetic.h"
 #include "engine/taps/kernel_axis.h"
-
-#define VORN_SSE41 __attribute__((target("sse4.1")))
-#define VORN_AVX2 __attribute__((target("avx2")))
-// For the per-pixel helpers of the row loops: a call per pixel costs more
-// than the pixel.
-#define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 namespace vorn::x86 {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/rows/kernel_rows.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
@@ -28,9 +29,7 @@ bool FitsByteWeights(const TwoTapWindows& windows) {
   return true;
 }
 
-__attribute__((target("avx2"))) inline __m256i Load32(const void* at) {
-  return _mm256_loadu_si256(static_cast<const __m256i*>(at));
-}
+VORN_AVX2 inline __m256i Load32(const void* at) { return _mm256_loadu_si256(static_cast<const __m256i*>(at)); }
 
 }  // namespace
 
@@ -40,12 +39,10 @@ PairSumsAcross::PairSumsAcross(TwoTapWindows windows) : windows_(std::move(windo
   pairWeights_ = PairWeights(windows_);
 }
 
-__attribute__((target("avx2"))) int PairSumsAcross::SumInWindows(const std::uint8_t* row, std::uint16_t* line,
-                                                                 int g) const {
+VORN_AVX2 int PairSumsAcross::SumInWindows(const std::uint8_t* row, std::uint16_t* line, int g) const {
   const TwoTapWindows::View windows(windows_);
-  const auto store = [line](int chunk, __m256i sums) __attribute__((target("avx2"))) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + kChunk * chunk), sums);
-  };
+  const auto store = [line](int chunk, __m256i sums)
+                         VORN_AVX2 { _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + kChunk * chunk), sums); };
   if (!pairOrder_.empty()) {
     const std::uint8_t* orders = pairOrder_.data();
     const std::uint8_t* weights = pairWeights_.data();

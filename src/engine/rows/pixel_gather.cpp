@@ -7,6 +7,7 @@
 
 #include "engine/rows/kernel_rows.h"
 #include "engine/rows/kernel_rows_x86.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 
@@ -48,7 +49,7 @@ void PixelGather::FillOrder(int first, int pixels, int window, std::uint8_t* ord
   }
 }
 
-__attribute__((target("sse4.1"))) void PixelGather::MoveGroup(const std::uint8_t* src, std::uint8_t* out, int g) const {
+VORN_SSE41 void PixelGather::MoveGroup(const std::uint8_t* src, std::uint8_t* out, int g) const {
   const int i = 4 * g;
   const std::int32_t window = window_[static_cast<size_t>(g)];
   if (window < 0) {
@@ -70,7 +71,7 @@ void PixelGather::RunShuffled(const std::uint8_t* src, std::uint8_t* out) const 
   for (int g = 0; g < static_cast<int>(window_.size()); ++g) MoveGroup(src, out, g);
 }
 
-__attribute__((target("avx2"))) void PixelGather::RunWide(const std::uint8_t* src, std::uint8_t* out) const {
+VORN_AVX2 void PixelGather::RunWide(const std::uint8_t* src, std::uint8_t* out) const {
   const int wideGroups = static_cast<int>(wideWindow_.size());
   // A store's last 8 bytes land on the next pixels, written next, so only
   // groups with 3 more pixels after them store 32 bytes.

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "engine/rows/row_stores_x86.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn {
 namespace {
 
-__attribute__((target("avx2"))) int StreamRow(std::uint8_t* out, const std::uint8_t* in, int bytes) {
-  return x86::StoreRowChunks32(
-      out, bytes, RowWrite::kStreamed, [&](int x) __attribute__((target("avx2"))) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-      });
+VORN_AVX2 int StreamRow(std::uint8_t* out, const std::uint8_t* in, int bytes) {
+  return x86::StoreRowChunks32(out, bytes, RowWrite::kStreamed, [&](int x) VORN_AVX2 {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+  });
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "engine/rows/kernel_rows.h"
+#include "engine/rows/vector_level.h"
 
 namespace vorn::x86 {
 
@@ -72,8 +73,7 @@ inline void StoreHead(std::uint8_t* out, const std::uint8_t* held, const RowChun
 // [x, x + 16) for any x. Returns where the stores stopped: the bytes from
 // there on are the caller's.
 template <typename Chunk>
-__attribute__((target("sse4.1"), always_inline)) inline int StoreRowChunks16(std::uint8_t* out, int bytes,
-                                                                             RowWrite write, const Chunk& chunk) {
+VORN_SSE41 VORN_LOOP_BODY int StoreRowChunks16(std::uint8_t* out, int bytes, RowWrite write, const Chunk& chunk) {
   constexpr int kWidth = 16;
   const RowChunks chunks(out, bytes, write, kWidth);
   int x = 0;
@@ -98,8 +98,7 @@ __attribute__((target("sse4.1"), always_inline)) inline int StoreRowChunks16(std
 // The same in 32-byte chunks. (Two copies: a template cannot take the
 // instruction set of its caller, and each needs its own.)
 template <typename Chunk>
-__attribute__((target("avx2"), always_inline)) inline int StoreRowChunks32(std::uint8_t* out, int bytes, RowWrite write,
-                                                                           const Chunk& chunk) {
+VORN_AVX2_INLINE int StoreRowChunks32(std::uint8_t* out, int bytes, RowWrite write, const Chunk& chunk) {
   constexpr int kWidth = 32;
   const RowChunks chunks(out, bytes, write, kWidth);
   int x = 0;

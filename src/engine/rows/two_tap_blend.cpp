@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/rows/vector_level.h"
+
 namespace vorn {
 namespace {
 
@@ -45,9 +47,8 @@ std::vector<TwoTapPixel> PixelsOf(const KernelAxis& axis) {
 // gives a x w0 + b x w1 - 128 x 256, in -32768..32512 and never
 // saturating; adding 32768 back (flipping the top bit) and shifting by 8
 // gives (a x w0 + b x w1) >> 8.
-__attribute__((target("avx2"))) inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
-                                                          const std::uint8_t* orders, const std::uint8_t* weights,
-                                                          int g) {
+VORN_AVX2 inline __m256i BlendChunk(const std::uint8_t* src, const TwoTapWindows::View& windows,
+                                    const std::uint8_t* orders, const std::uint8_t* weights, int g) {
   const __m256i centred = _mm256_xor_si256(PickPairs(windows, orders, src, g), _mm256_set1_epi8(-128));
   const __m256i factors = _mm256_loadu_si256(
       reinterpret_cast<const __m256i*>(weights + TwoTapWindows::kOrderBytes * static_cast<size_t>(g)));
@@ -76,13 +77,12 @@ void TwoTapBlend::BlendBytes(const std::uint8_t* src, std::uint8_t* out, int fir
   }
 }
 
-__attribute__((target("avx2"))) void TwoTapBlend::Run(const std::uint8_t* src, std::uint8_t* out) const {
+VORN_AVX2 void TwoTapBlend::Run(const std::uint8_t* src, std::uint8_t* out) const {
   const std::uint8_t* orders = pairOrder_.data();
   const std::uint8_t* weights = pairWeight_.data();
   RunInChunkPairs(
       windows_, out,
-      [&](const TwoTapWindows::View& view, int g)
-          __attribute__((target("avx2"))) { return BlendChunk(src, view, orders, weights, g); },
+      [&](const TwoTapWindows::View& view, int g) VORN_AVX2 { return BlendChunk(src, view, orders, weights, g); },
       [&](int first, int end) { BlendBytes(src, out, first, end); });
 }
 

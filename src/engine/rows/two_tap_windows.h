@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/rows/vector_level.h"
+
 namespace vorn {
 
 // A destination pixel's two source pixels (the same one twice where it
@@ -94,18 +96,17 @@ std::vector<std::uint8_t> PairWeights(const TwoTapWindows& windows);
 
 // Chunk g's window in both 128-bit halves, as a 256-bit shuffle picks
 // within each half. The chunk must have a window; AVX2 only.
-__attribute__((target("avx2"))) inline __m256i LoadWindow(const TwoTapWindows::View& windows, const std::uint8_t* row,
-                                                          int g) {
+VORN_AVX2 inline __m256i LoadWindow(const TwoTapWindows::View& windows, const std::uint8_t* row, int g) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + windows.Window(g))));
 }
 
-__attribute__((target("avx2"))) inline __m256i PickByOrder(__m256i window, const std::uint8_t* order) {
+VORN_AVX2 inline __m256i PickByOrder(__m256i window, const std::uint8_t* order) {
   return _mm256_shuffle_epi8(window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order)));
 }
 
 // Chunk g's byte pairs picked by `orders` (from PairOrders).
-__attribute__((target("avx2"))) inline __m256i PickPairs(const TwoTapWindows::View& windows, const std::uint8_t* orders,
-                                                         const std::uint8_t* row, int g) {
+VORN_AVX2 inline __m256i PickPairs(const TwoTapWindows::View& windows, const std::uint8_t* orders,
+                                   const std::uint8_t* row, int g) {
   return PickByOrder(LoadWindow(windows, row, g), orders + TwoTapWindows::kOrderBytes * static_cast<size_t>(g));
 }
 
@@ -115,8 +116,7 @@ struct ChunkBytes {
   __m256i first, second;
 };
 
-__attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows::View& windows, const std::uint8_t* row,
-                                                            int g) {
+VORN_AVX2 inline ChunkBytes PickChunk(const TwoTapWindows::View& windows, const std::uint8_t* row, int g) {
   const __m256i window = LoadWindow(windows, row, g);
   return {PickByOrder(window, windows.FirstOrder(g)), PickByOrder(window, windows.SecondOrder(g))};
 }
@@ -125,7 +125,7 @@ __attribute__((target("avx2"))) inline ChunkBytes PickChunk(const TwoTapWindows:
 // w in 0..256, given as 2 x w: b - a scaled by 128 (within 16 bits for any
 // bytes), times twice the weight, keeps the high half, rounded down as
 // the shift rounds the full total.
-__attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i a, __m256i b, __m256i doubledWeight) {
+VORN_AVX2 inline __m256i BlendLanes(__m256i a, __m256i b, __m256i doubledWeight) {
   return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), doubledWeight));
 }
 
@@ -134,8 +134,8 @@ __attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i a, __m256i b, 
 // 0..255), bytes(first, end) forms destination bytes [first, end) one at
 // a time, for chunks without a window and the row's last bytes.
 template <typename Chunk, typename Bytes>
-__attribute__((target("avx2"))) inline void RunInChunkPairs(const TwoTapWindows& windows, std::uint8_t* out,
-                                                            const Chunk& chunk, const Bytes& bytes) {
+VORN_AVX2 inline void RunInChunkPairs(const TwoTapWindows& windows, std::uint8_t* out, const Chunk& chunk,
+                                      const Bytes& bytes) {
   constexpr int kChunk = TwoTapWindows::kChunk;
   const TwoTapWindows::View view(windows);
   int g = 0;
