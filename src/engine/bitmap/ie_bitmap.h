@@ -93,7 +93,9 @@ class TIEBitmap {
   bool DataBorrowed() const { return dataBorrowed_; }
   bool PlatformBorrowed() const { return platformBorrowed_; }
 
-  // Display-only adjustments; read by the image view, never by the engine.
+  // Display-only adjustments that travel with the picture; the engine never
+  // reads them, and the program offers no control that sets them, so the
+  // image view draws the pixels as they are.
   int brightness = 0;
   int contrast = 0;
 
@@ -124,9 +126,9 @@ class TIEBitmap {
 
   // storage
   TIELocation location_ = ieTempFile;
-  LargeBlock heapBlock_;  // heap or drawable block
-  std::uint8_t* data_ = nullptr;               // first byte of pixel storage
-  std::vector<std::uint8_t*> rowTable_;        // drawable location: row addresses
+  LargeBlock heapBlock_;                 // heap or drawable block
+  std::uint8_t* data_ = nullptr;         // first byte of pixel storage
+  std::vector<std::uint8_t*> rowTable_;  // drawable location: row addresses
   std::unique_ptr<TIEFileBuffer> fileBuffer_;
   TIEFileBuffer::View* currentView_ = nullptr;
   std::vector<TIEFileBuffer::View*> extraViews_;

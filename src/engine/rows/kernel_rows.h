@@ -1,7 +1,8 @@
-// The inner loops of the fast kernel passes, in one version per instruction
-// set. The best one the processor supports is chosen at run time, so one
-// binary runs on any x86-64; every version gives the same bytes as the
-// plain loops. Stateless; safe from any thread.
+// The row loops that every fast resampling pass shares (kernel, area and
+// fast linear): rows across and down through weight lists, in one version
+// per instruction set. The active level (vector_level.h) picks the
+// version at run time, so one binary runs on any x86-64; every version
+// gives the same bytes as the plain loops. Stateless; safe from any thread.
 #pragma once
 
 #include <cstdint>
