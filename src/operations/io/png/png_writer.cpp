@@ -1,6 +1,7 @@
 // PNG writer. The depth follows the parameters: bits per sample 1 gives a
-// 1-bit image (a picture of at most two colours keeps them as a palette,
-// any other is converted to 1 bit); samples per pixel 1 gives a palette
+// 1-bit grey image (a picture of at most two colours keeps them: black
+// and/or white as grey levels, other colours as a two-entry palette; any
+// other picture is converted to 1 bit); samples per pixel 1 gives a palette
 // image quantised from the buffer, or a grey image when the picture has
 // only grey levels; otherwise 8-bit RGB, or RGBA with an alpha channel.
 // pHYs carries the DPI, bKGD the parameters' background colour; interlace,
@@ -16,7 +17,9 @@
 namespace vorn {
 namespace {
 
-enum class PngKind { Bits, TwoColours, Palette, Grey, Colour };
+// Bits: a 1-bit buffer; BlackWhite: a picture of black and/or white pixels
+// written as 1-bit grey; TwoColours: two other colours as a 1-bit palette.
+enum class PngKind { Bits, BlackWhite, TwoColours, Palette, Grey, Colour };
 
 // The pixels to write and how; prepared before any library call.
 struct EncodeScratch {
@@ -40,6 +43,12 @@ bool OnlyGreyLevels(TIEBitmap& rgb) {
   return true;
 }
 
+bool IsWhite(const PaletteColour& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+
+bool OnlyBlackAndWhite(const std::vector<PaletteColour>& palette) {
+  return std::ranges::all_of(palette, [](const PaletteColour& c) { return IsWhite(c) || c == PaletteColour{}; });
+}
+
 void TakePalette(EncodeScratch& s) {
   for (const PaletteColour& c : s.indices.palette) {
     s.palette.push_back({c.r, c.g, c.b});
@@ -54,8 +63,8 @@ void Prepare(IOWriteContext& ctx, EncodeScratch& s) {
   const TIOParamsVals& params = ctx.Params();
   if (params.BitsPerSample == 1) {
     if (bitmap.Kind() != ieBW1 && ExactColours(bitmap, 2, false, s.indices)) {
-      s.kind = PngKind::TwoColours;
-      TakePalette(s);
+      s.kind = OnlyBlackAndWhite(s.indices.palette) ? PngKind::BlackWhite : PngKind::TwoColours;
+      if (s.kind == PngKind::TwoColours) TakePalette(s);
       return;
     }
     s.kind = PngKind::Bits;
@@ -78,7 +87,8 @@ void Prepare(IOWriteContext& ctx, EncodeScratch& s) {
 
 int ColourType(const EncodeScratch& s) {
   switch (s.kind) {
-    case PngKind::Bits: return PNG_COLOR_TYPE_GRAY;
+    case PngKind::Bits:
+    case PngKind::BlackWhite: return PNG_COLOR_TYPE_GRAY;
     case PngKind::TwoColours:
     case PngKind::Palette: return PNG_COLOR_TYPE_PALETTE;
     case PngKind::Grey: return s.alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY;
@@ -122,7 +132,7 @@ png_color_16 Background(const EncodeScratch& s, RgbTriple colour) {
     background.index = NearestPaletteIndex(s.palette, colour);
   } else if (s.kind == PngKind::Grey) {
     background.gray = static_cast<png_uint_16>(Luminance(colour.r, colour.g, colour.b));
-  } else if (s.kind == PngKind::Bits) {
+  } else if (s.kind == PngKind::Bits || s.kind == PngKind::BlackWhite) {
     background.gray = Luminance(colour.r, colour.g, colour.b) >= 128 ? 1 : 0;
   }
   return background;
@@ -135,14 +145,18 @@ void FillLine(EncodeScratch& s, TIEBitmap& bitmap, int width, int y) {
     std::memcpy(out, s.source->Row(y), static_cast<std::size_t>((width + 7) / 8));
     return;
   }
-  if (s.kind == PngKind::TwoColours || s.kind == PngKind::Palette) {
+  if (s.kind == PngKind::TwoColours || s.kind == PngKind::BlackWhite || s.kind == PngKind::Palette) {
     const std::uint8_t* indices = s.indices.IndexRow(y);
     if (s.kind == PngKind::Palette) {
       std::memcpy(out, indices, static_cast<std::size_t>(width));
       return;
     }
     std::fill(out, out + (width + 7) / 8, 0);
-    for (int x = 0; x < width; ++x) out[x / 8] |= static_cast<png_byte>(indices[x] << (7 - x % 8));
+    for (int x = 0; x < width; ++x) {
+      // Grey bits are 1 for white; palette bits are the entry's index.
+      const bool set = s.kind == PngKind::BlackWhite ? IsWhite(s.indices.palette[indices[x]]) : indices[x] != 0;
+      out[x / 8] |= static_cast<png_byte>(set ? 0x80 >> (x % 8) : 0);
+    }
     return;
   }
   const std::uint8_t* row = s.source->Row(y);
@@ -165,7 +179,7 @@ void FillLine(EncodeScratch& s, TIEBitmap& bitmap, int width, int y) {
 void WriteHeader(png_structp png, png_infop info, IOWriteContext& ctx, const EncodeScratch& s) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const TIOParamsVals& params = ctx.Params();
-  const bool oneBit = s.kind == PngKind::Bits || s.kind == PngKind::TwoColours;
+  const bool oneBit = s.kind == PngKind::Bits || s.kind == PngKind::BlackWhite || s.kind == PngKind::TwoColours;
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()), static_cast<png_uint_32>(bitmap.Height()),
                oneBit ? 1 : 8, ColourType(s), params.PNG_Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

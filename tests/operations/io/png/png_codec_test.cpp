@@ -219,6 +219,45 @@ TEST(PngCodec, DepthFollowsTheParametersAndPixelsRoundTripExactly) {
   }
 }
 
+// A 1-bit picture held in 24 bits (as a resize with a projection filter
+// leaves it) is written as 1-bit grey while its colours are black and/or
+// white; only other colours need a two-entry palette.
+TEST(PngCodec, BlackAndWhiteAtOneBitIsWrittenAsGreyNotAsAPalette) {
+  struct TCase {
+    const char* what;
+    RgbTriple on, off;
+    int colourType;
+  };
+  const RgbTriple black{0, 0, 0};
+  const RgbTriple white{255, 255, 255};
+  const TCase cases[] = {{"black and white", white, black, 0},
+                         {"only black", black, black, 0},
+                         {"only white", white, white, 0},
+                         {"white and red", white, RgbTriple{0, 0, 255}, 3}};
+  TempFolder folder;
+  for (const TCase& c : cases) {
+    TIEBitmap source;
+    test::AllocateOnHeap(source, 13, 5, ieRGB24);
+    test::PaintRGB(source, [&](int x, int y) { return (x * 3 + y) % 4 < 2 ? c.on : c.off; });
+    TImageIO writer(&source);
+    writer.Params().BitsPerSample = 1;
+    const std::string path = folder.File("bw.png");
+    writer.SaveToFile(path);
+    ASSERT_FALSE(writer.Aborted()) << c.what;
+    const auto chunks = Chunks(path);
+    EXPECT_EQ(chunks[0].data[8], 1) << c.what;
+    EXPECT_EQ(chunks[0].data[9], c.colourType) << c.what;
+    EXPECT_EQ(FindChunk(chunks, "PLTE") != nullptr, c.colourType == 3) << c.what;
+    TIEBitmap loaded;
+    TImageIO reader(&loaded);
+    reader.LoadFromFile(path);
+    ASSERT_FALSE(reader.Aborted()) << c.what;
+    if (loaded.Kind() == ieBW1) loaded.ConvertTo(ieRGB24);
+    std::string where;
+    EXPECT_TRUE(SamePixels(source, loaded, &where)) << c.what << ": " << where;
+  }
+}
+
 TEST(PngCodec, ExifAndIccProfileReachTheRecords) {
   TIEBitmap image;
   TImageIO io(&image);
