@@ -59,4 +59,24 @@ inline std::vector<std::vector<int>> RedGrid(TIEBitmap& bitmap) {
   return grid;
 }
 
+// The bytes of each row in hex, one row a line, for a failure message;
+// pictures larger than 8 x 8 give their size only.
+inline std::string HexGrid(TIEBitmap& bitmap) {
+  if (bitmap.Width() > 8 || bitmap.Height() > 8)
+    return std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height()) + " (too large to print)\n";
+  static const char kDigits[] = "0123456789abcdef";
+  const int bytes = (bitmap.Width() * bitmap.BitCount() + 7) / 8;
+  std::string grid;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const std::uint8_t* row = bitmap.Row(y);
+    for (int i = 0; i < bytes; ++i) {
+      if (i > 0 && i % 3 == 0) grid += ' ';
+      grid += kDigits[row[i] >> 4];
+      grid += kDigits[row[i] & 15];
+    }
+    grid += '\n';
+  }
+  return grid;
+}
+
 }  // namespace vorn::test

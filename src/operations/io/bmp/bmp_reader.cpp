@@ -11,16 +11,12 @@
 #include "operations/io/bmp/bmp_format.h"
 #include "operations/io/bmp/bmp_rle.h"
 #include "operations/io/io_error.h"
+#include "operations/io/le_bytes.h"
 
 namespace vorn {
 namespace {
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
+std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetLE32(p)); }
 
 // One colour channel of a 16- or 32-bit pixel, scaled to 8 bits.
 struct MaskChannel {
@@ -62,9 +58,9 @@ struct BmpInfo {
 };
 
 void ReadCoreFields(const std::uint8_t* h, BmpInfo& info) {
-  info.width = U16(h + 4);
-  info.height = U16(h + 6);
-  info.bitCount = U16(h + 10);
+  info.width = GetLE16(h + 4);
+  info.height = GetLE16(h + 6);
+  info.bitCount = GetLE16(h + 10);
 }
 
 void ReadInfoFields(const std::uint8_t* h, BmpInfo& info) {
@@ -73,20 +69,20 @@ void ReadInfoFields(const std::uint8_t* h, BmpInfo& info) {
   const std::int64_t height = I32(h + 8);
   info.topDown = height < 0;
   info.height = height < 0 ? -height : height;
-  info.bitCount = U16(h + 14);
-  if (size >= 20) info.compression = U32(h + 16);
+  info.bitCount = GetLE16(h + 14);
+  if (size >= 20) info.compression = GetLE32(h + 16);
   if (size >= 32) {
     info.hasDensity = true;
     info.xPixelsPerMetre = I32(h + 24);
     info.yPixelsPerMetre = I32(h + 28);
   }
-  if (size >= 36) info.colorsUsed = U32(h + 32);
+  if (size >= 36) info.colorsUsed = GetLE32(h + 32);
   // Windows V2+ headers carry the masks; OS/2 2.x uses those bytes otherwise.
   if (size >= 52 && !info.Os2v2()) {
-    for (int i = 0; i < 3; ++i) info.masks[i] = U32(h + 40 + 4 * i);
+    for (int i = 0; i < 3; ++i) info.masks[i] = GetLE32(h + 40 + 4 * i);
     info.masksGiven = true;
   }
-  if (size >= 56 && !info.Os2v2()) info.masks[3] = U32(h + 52);
+  if (size >= 56 && !info.Os2v2()) info.masks[3] = GetLE32(h + 52);
 }
 
 bool KnownHeaderSize(std::uint32_t size) {
@@ -101,11 +97,11 @@ void ReadFileHeader(IOInput& input, BmpInfo& info) {
   if (!input.ReadExact(fileHeader, sizeof fileHeader)) throw IOCodecError("not a BMP file");
   if (fileHeader[0] == 'B' && fileHeader[1] == 'M') {
     info.fileHeaderSize = kBmpFileHeaderSize;
-    info.dataOffset = U32(fileHeader + 10);
-    info.headerSize = U32(fileHeader + 14);
+    info.dataOffset = GetLE32(fileHeader + 10);
+    info.headerSize = GetLE32(fileHeader + 14);
     return;
   }
-  info.headerSize = U32(fileHeader);
+  info.headerSize = GetLE32(fileHeader);
   if (!KnownHeaderSize(info.headerSize) || !input.Seek(4)) throw IOCodecError("not a BMP file");
 }
 
@@ -132,7 +128,7 @@ BmpInfo ReadHeaders(IOInput& input) {
     if (!input.Seek(info.paletteOffset) || !input.ReadExact(masks, 4 * static_cast<std::size_t>(count))) {
       throw IOCodecError("BMP colour masks truncated");
     }
-    for (int i = 0; i < count; ++i) info.masks[i] = U32(masks + 4 * i);
+    for (int i = 0; i < count; ++i) info.masks[i] = GetLE32(masks + 4 * i);
     info.masksGiven = true;
     info.paletteOffset += 4 * count;
   }
@@ -232,7 +228,7 @@ class MaskedPixels {
 
   void Store(const std::uint8_t* line, int width, std::uint8_t* row, std::uint8_t* alphaRow) {
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t pixel = bytes_ == 2 ? U16(line + 2 * x) : U32(line + 4 * x);
+      const std::uint32_t pixel = bytes_ == 2 ? GetLE16(line + 2 * x) : GetLE32(line + 4 * x);
       row[3 * x] = channels_[2].Value(pixel);
       row[3 * x + 1] = channels_[1].Value(pixel);
       row[3 * x + 2] = channels_[0].Value(pixel);

@@ -12,6 +12,7 @@
 #include "operations/io/bmp/bmp_rle.h"
 #include "operations/io/io_convert.h"
 #include "operations/io/io_error.h"
+#include "operations/io/le_bytes.h"
 #include "operations/io/quantiser.h"
 
 namespace vorn {
@@ -21,15 +22,6 @@ int ChooseDepth(const TIOParamsVals& params, TIEBitmap& bitmap) {
   if (params.BitsPerSample == 1 || params.BitsPerSample == 4) return params.BitsPerSample;
   if (params.SamplesPerPixel == 1) return 8;
   return bitmap.HasAlpha() ? 32 : 24;
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
 }
 
 // Sizes that do not fit the 32-bit fields are written as 0, which readers
@@ -56,26 +48,26 @@ std::vector<std::uint8_t> BuildHeaders(const BmpLayout& layout, const TIOParamsV
   const std::int64_t paletteBytes = static_cast<std::int64_t>(layout.palette.size()) * (core ? 3 : 4);
   const std::int64_t dataOffset = kBmpFileHeaderSize + infoSize + paletteBytes;
   std::vector<std::uint8_t> out = {'B', 'M'};
-  Put32(out, SizeField(dataOffset + layout.imageSize));
-  Put32(out, 0);
-  Put32(out, static_cast<std::uint32_t>(dataOffset));
-  Put32(out, infoSize);
+  PutLE32(out, SizeField(dataOffset + layout.imageSize));
+  PutLE32(out, 0);
+  PutLE32(out, static_cast<std::uint32_t>(dataOffset));
+  PutLE32(out, infoSize);
   if (core) {
-    Put16(out, static_cast<std::uint32_t>(layout.width));
-    Put16(out, static_cast<std::uint32_t>(layout.height));
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(layout.depth));
+    PutLE16(out, static_cast<std::uint32_t>(layout.width));
+    PutLE16(out, static_cast<std::uint32_t>(layout.height));
+    PutLE16(out, 1);
+    PutLE16(out, static_cast<std::uint32_t>(layout.depth));
   } else {
-    Put32(out, static_cast<std::uint32_t>(layout.width));
-    Put32(out, static_cast<std::uint32_t>(layout.height));
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(layout.depth));
-    Put32(out, layout.compression);
-    Put32(out, SizeField(layout.imageSize));
-    Put32(out, static_cast<std::uint32_t>(PixelsPerMetreFromDpi(params.DpiX)));
-    Put32(out, static_cast<std::uint32_t>(PixelsPerMetreFromDpi(params.DpiY)));
-    Put32(out, static_cast<std::uint32_t>(layout.palette.size()));
-    Put32(out, 0);
+    PutLE32(out, static_cast<std::uint32_t>(layout.width));
+    PutLE32(out, static_cast<std::uint32_t>(layout.height));
+    PutLE16(out, 1);
+    PutLE16(out, static_cast<std::uint32_t>(layout.depth));
+    PutLE32(out, layout.compression);
+    PutLE32(out, SizeField(layout.imageSize));
+    PutLE32(out, static_cast<std::uint32_t>(PixelsPerMetreFromDpi(params.DpiX)));
+    PutLE32(out, static_cast<std::uint32_t>(PixelsPerMetreFromDpi(params.DpiY)));
+    PutLE32(out, static_cast<std::uint32_t>(layout.palette.size()));
+    PutLE32(out, 0);
     out.resize(kBmpFileHeaderSize + infoSize, 0);  // OS/2 2.x: the extra fields stay 0
   }
   for (const PaletteColour& c : layout.palette) {

@@ -13,6 +13,7 @@
 
 #include "operations/io/codec_registry.h"
 #include "operations/io/io_error.h"
+#include "operations/io/le_bytes.h"
 #include "operations/io/tiff/tiff_parts.h"
 #include "operations/io/tiff/tiff_stream.h"
 
@@ -51,14 +52,8 @@ class TiffHeaderBuilder {
       Put32(value);
     }
   }
-  void Put16(std::uint16_t v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
-  void Put32(std::uint32_t v) {
-    Put16(static_cast<std::uint16_t>(v));
-    Put16(static_cast<std::uint16_t>(v >> 16));
-  }
+  void Put16(std::uint16_t v) { PutLE16(bytes, v); }
+  void Put32(std::uint32_t v) { PutLE32(bytes, v); }
   std::vector<std::uint8_t> bytes;
 };
 

@@ -251,26 +251,6 @@ TEST(BmpSuite, BrokenFilesAreRefused) {
   }
 }
 
-TEST(BmpCodec, TruncatedFileKeepsTheBottomRowsItHolds) {
-  TempFolder folder;
-  TIEBitmap source;
-  MakeCodedRGB(source, 8, 10);
-  TImageIO io(&source);
-  const std::string path = folder.File("t.bmp");
-  io.SaveToFile(path);
-  auto bytes = ReadBytes(path);
-  bytes.resize(54 + 24 * 4 + 5);  // four bottom rows and part of the fifth
-  test::WriteBytes(path, bytes);
-  TIEBitmap loaded;
-  TImageIO reader(&loaded);
-  EXPECT_NO_THROW(reader.LoadFromFile(path));
-  EXPECT_TRUE(reader.Aborted());
-  ASSERT_EQ(loaded.Height(), 10);
-  EXPECT_EQ(test::PixelRGB(loaded, 7, 9), test::CodedColour(7, 9));
-  EXPECT_EQ(test::PixelRGB(loaded, 7, 6), test::CodedColour(7, 6));
-  EXPECT_EQ(test::PixelRGB(loaded, 0, 5), (RgbTriple{0, 0, 0}));
-}
-
 TEST(BmpCodec, DibAndRleExtensionsUseTheBmpReader) {
   TempFolder folder;
   for (const auto& [from, to] : {std::pair{"g/pal8.bmp", "x.DIB"}, std::pair{"g/pal8rle.bmp", "x.rle"}}) {

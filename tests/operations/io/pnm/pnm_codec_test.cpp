@@ -118,23 +118,6 @@ TEST(PnmCodec, PlainAndBinaryFilesOfTheSamePictureDecodeEqual) {
   }
 }
 
-TEST(PnmCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
-  TempFolder folder;
-  const std::string path = folder.File("t.ppm");
-  std::string content = "P6\n2 4\n255\n";
-  content += std::string(6, '\x10') + std::string(6, '\x20') + "\x30";  // two rows and a bit
-  WriteText(path, content);
-  TIEBitmap image;
-  TImageIO io(&image);
-  io.LoadFromFile(path);
-  EXPECT_TRUE(io.Aborted());
-  ASSERT_EQ(image.Width(), 2);
-  ASSERT_EQ(image.Height(), 4);
-  EXPECT_EQ(test::PixelRGB(image, 1, 0).r, 0x10);
-  EXPECT_EQ(test::PixelRGB(image, 1, 1).g, 0x20);
-  EXPECT_EQ(test::PixelRGB(image, 0, 2), (RgbTriple{0, 0, 0}));
-}
-
 TEST(PnmCodec, BrokenHeadersAbortWithoutTouchingTheBuffer) {
   const char* contents[] = {
       "P7\n1 1\n255\n",

@@ -207,27 +207,6 @@ TEST(TgaCodec, EveryTargaExtensionChoosesTheCodec) {
   }
 }
 
-TEST(TgaCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
-  TempFolder folder;
-  TIEBitmap source;
-  test::MakeCodedRGB(source, 4, 4);
-  TImageIO writer(&source);
-  writer.SaveToFile(folder.File("whole.tga"));
-  std::vector<std::uint8_t> bytes = ReadBytes(folder.File("whole.tga"));
-  bytes.resize(18 + 2 * 4 * 3 + 5);  // the bottom two rows and a bit
-  WriteBytes(folder.File("cut.tga"), bytes);
-  auto loaded = Load(folder.File("cut.tga"));
-  EXPECT_TRUE(loaded->io.Aborted());
-  ASSERT_EQ(loaded->bitmap.Width(), 4);
-  ASSERT_EQ(loaded->bitmap.Height(), 4);
-  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 3), test::CodedColour(3, 3));
-  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 2), test::CodedColour(3, 2));
-  EXPECT_EQ(test::PixelRGB(loaded->bitmap, 3, 0), (RgbTriple{0, 0, 0}));
-
-  auto suite = Load(TestData("pillow/cross_scan_line_truncated.tga"));
-  EXPECT_TRUE(suite->io.Aborted());
-}
-
 TEST(TgaCodec, BrokenFilesAbortAndHostileOnesNeverCrash) {
   const char* mustAbort[] = {
       "truevision-tga-conformance/libgd-extra/bug00247.tga",

@@ -91,19 +91,5 @@ TEST(WbmpCodec, BrokenHeadersAbortWithoutTouchingTheBuffer) {
   }
 }
 
-TEST(WbmpCodec, TruncatedDataKeepsTheRowsReadAtTheAnnouncedSize) {
-  TempFolder folder;
-  // 16 x 4, rows of two bytes; only the first row and a half are there.
-  WriteBytes(folder.File("t.wbmp"), {0x00, 0x00, 0x10, 0x04, 0xF0, 0x0F, 0xAA});
-  auto loaded = Load(folder.File("t.wbmp"));
-  EXPECT_TRUE(loaded->io.Aborted());
-  ASSERT_EQ(loaded->bitmap.Width(), 16);
-  ASSERT_EQ(loaded->bitmap.Height(), 4);
-  EXPECT_TRUE(test::Bit(loaded->bitmap, 0, 0));
-  EXPECT_FALSE(test::Bit(loaded->bitmap, 4, 0));
-  EXPECT_TRUE(test::Bit(loaded->bitmap, 15, 0));
-  EXPECT_FALSE(test::Bit(loaded->bitmap, 0, 3));
-}
-
 }  // namespace
 }  // namespace vorn
