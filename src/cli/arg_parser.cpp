@@ -22,7 +22,12 @@ const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::
 std::optional<std::string> ParsedArgs::Value(const std::string& longName) const {
   const auto it = values_.find(longName);
   if (it == values_.end()) return std::nullopt;
-  return it->second;
+  return it->second.back();
+}
+
+std::vector<std::string> ParsedArgs::Values(const std::string& longName) const {
+  const auto it = values_.find(longName);
+  return it == values_.end() ? std::vector<std::string>{} : it->second;
 }
 
 std::optional<long long> ParsedArgs::Integer(const std::string& longName) const {
@@ -81,16 +86,24 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const std::vector<Opt
       if (option && arg.size() > 2) inlineValue = arg.substr(2);
     }
     if (option == nullptr) throw UsageError("unknown option '" + arg + "'");
+    if (!option->takesValue && option->acceptsValue != nullptr) {
+      if (!inlineValue && i + 1 < args.size() && option->acceptsValue(args[i + 1])) inlineValue = args[++i];
+      if (inlineValue && !option->acceptsValue(*inlineValue)) {
+        throw UsageError("option '--" + option->longName + "' does not take '" + *inlineValue + "'");
+      }
+      parsed.values_[option->longName].push_back(inlineValue.value_or(""));
+      continue;
+    }
     if (!option->takesValue) {
       if (inlineValue) throw UsageError("option '--" + option->longName + "' takes no value");
-      parsed.values_[option->longName] = "";
+      parsed.values_[option->longName].push_back("");
       continue;
     }
     if (!inlineValue) {
       if (i + 1 >= args.size()) throw UsageError("option '--" + option->longName + "' needs a value");
       inlineValue = args[++i];
     }
-    parsed.values_[option->longName] = *inlineValue;
+    parsed.values_[option->longName].push_back(*inlineValue);
   }
   return parsed;
 }

@@ -9,13 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two spellings of one file compare equal after this.
-std::string CanonicalKey(const std::string& path) {
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
-  return error ? fs::absolute(path).lexically_normal().string() : canonical.string();
-}
-
 std::string OutputFor(const std::string& source, const std::optional<std::string>& outputOption, bool singleInput,
                       int width, int height) {
   const fs::path name = fs::path(source).filename();
@@ -30,20 +23,34 @@ std::string OutputFor(const std::string& source, const std::optional<std::string
 
 }  // namespace
 
-std::string ResizedFolderName(int width, int height) {
-  return "resized to " + std::to_string(width) + "x" + std::to_string(height);
+std::string CanonicalKey(const std::string& path) {
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
+  return error ? fs::absolute(path).lexically_normal().string() : canonical.string();
 }
+
+std::string ResizedFolderName(int width, int height) {
+  return ResizedFolderName(std::to_string(width) + "x" + std::to_string(height));
+}
+
+std::string ResizedFolderName(const std::string& sizeLabel) { return "resized to " + sizeLabel; }
 
 std::optional<std::string> RefuseInputOverwrite(const std::string& output, const std::vector<std::string>& inputs,
                                                 bool overwrite) {
   if (overwrite) return std::nullopt;
   const std::string key = CanonicalKey(output);
   for (const auto& input : inputs) {
-    if (CanonicalKey(input) == key) {
-      return "refusing to replace the input file '" + input + "' (use --overwrite to allow it)";
-    }
+    if (CanonicalKey(input) == key) return InputRefusal(input);
   }
   return std::nullopt;
+}
+
+std::string InputRefusal(const std::string& input) {
+  return "refusing to replace the input file '" + input + "' (use --overwrite to allow it)";
+}
+
+std::string SecondWriterRefusal(const std::string& output) {
+  return "another input of this run already writes '" + output + "'";
 }
 
 std::vector<PlannedOutput> PlanResizeOutputs(const std::vector<std::string>& sources,
@@ -57,7 +64,7 @@ std::vector<PlannedOutput> PlanResizeOutputs(const std::vector<std::string>& sou
     if (auto refusal = RefuseInputOverwrite(entry.output, sources, overwrite)) {
       entry.refusal = *refusal;
     } else if (!claimed.insert(CanonicalKey(entry.output)).second) {
-      entry.refusal = "another input of this run already writes '" + entry.output + "'";
+      entry.refusal = SecondWriterRefusal(entry.output);
     }
     if (!entry.refusal.empty()) entry.output.clear();
     plan.push_back(entry);

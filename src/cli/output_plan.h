@@ -15,8 +15,17 @@ struct PlannedOutput {
   std::string refusal;  // why this file will not be processed
 };
 
-// "resized to WxH", the folder the batch window names for a size.
+// "resized to WxH", the folder the batch window names for a size; the
+// second form for a size rule's label ("resized to long edge 1000").
 std::string ResizedFolderName(int width, int height);
+std::string ResizedFolderName(const std::string& sizeLabel);
+
+// Two spellings of one file give one key.
+std::string CanonicalKey(const std::string& path);
+
+// Why an output is refused: it is an input, or another output's path.
+std::string InputRefusal(const std::string& input);
+std::string SecondWriterRefusal(const std::string& output);
 
 // One input with -o: that file (or, for an existing folder, the source's
 // name inside it). Several inputs with -o: that folder. No -o: the folder

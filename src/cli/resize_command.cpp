@@ -1,63 +1,122 @@
 #include <unistd.h>
 
-#include <thread>
+#include <chrono>
+#include <iostream>
+#include <mutex>
 
 #include "cli/arg_parser.h"
 #include "cli/commands.h"
-#include "cli/file_job.h"
-#include "cli/filter_names.h"
-#include "cli/output_plan.h"
+#include "cli/input_files.h"
+#include "cli/output_naming.h"
 #include "cli/parallel_runner.h"
+#include "cli/presets.h"
 #include "cli/progress_line.h"
-#include "operations/image_proc.h"
+#include "cli/resize_options.h"
+#include "cli/resize_report.h"
 
 namespace vorn::cli {
 namespace {
 
-struct ResizeRequest {
-  int width = 0;
-  int height = 0;
-  TResampleFilter filter = rfBSpline;
-  std::optional<std::string> output;
-  int threads = 1;
-  bool quiet = false;
-  bool overwrite = false;
-  std::vector<std::string> files;
+using Choices = std::vector<std::vector<OutputChoice>>;  // [source][size]
+
+// Where every output goes, decided in source order before any work when the
+// names do not depend on the written size, so that which of two sources
+// with one output name wins does not depend on the threads.
+class OutputPlanner {
+ public:
+  OutputPlanner(const ResizeRequest& request, const std::vector<SourceFile>& sources)
+      : request_(request), sources_(sources), claims_(Paths(sources), request.ifExists, request.overwriteInputs) {
+    naming_ = request.naming;
+    naming_.oneOutputInAll = sources.size() == 1 && request.sizes.size() == 1;
+    folderPerSize_ = request.sizes.size() > 1 && !PatternTellsSizesApart(naming_.pattern);
+    if (PatternTellsSizesApart(naming_.pattern)) return;
+    for (int i = 0; i < static_cast<int>(sources.size()); ++i) {
+      auto& row = planned_.emplace_back();
+      for (int s = 0; s < static_cast<int>(request.sizes.size()); ++s) row.push_back(Claim(i, s, {}));
+    }
+  }
+
+  OutputChoice Choose(int source, int size, PixelSize written) {
+    if (!planned_.empty()) return planned_[static_cast<std::size_t>(source)][static_cast<std::size_t>(size)];
+    return Claim(source, size, written);
+  }
+
+ private:
+  static std::vector<std::string> Paths(const std::vector<SourceFile>& sources) {
+    std::vector<std::string> paths;
+    for (const auto& s : sources) paths.push_back(s.path);
+    return paths;
+  }
+
+  OutputChoice Claim(int source, int size, PixelSize written) {
+    const SourceFile& file = sources_[static_cast<std::size_t>(source)];
+    const std::string& label = request_.sizes[static_cast<std::size_t>(size)].label;
+    return claims_.Claim(OutputPathFor(file, source + 1, label, folderPerSize_, written, naming_));
+  }
+
+  const ResizeRequest& request_;
+  const std::vector<SourceFile>& sources_;
+  NamingRule naming_;
+  bool folderPerSize_ = false;
+  OutputClaims claims_;
+  Choices planned_;
 };
 
-int SideOption(const ParsedArgs& parsed, const std::string& name) {
-  const auto value = parsed.Integer(name);
-  if (!value) return 0;
-  if (*value < INT32_MIN || *value > INT32_MAX) throw UsageError("--" + name + " is out of range");
-  return static_cast<int>(*value);
+// The lines a finished job puts on the standard streams.
+class RunReporter {
+ public:
+  RunReporter(const ResizeRequest& request, int total)
+      : request_(request),
+        progress_(total, !request.quiet && !request.json && !request.job.dryRun && ::isatty(STDERR_FILENO)) {}
+
+  void Started(const std::string& source) { progress_.Started(source); }
+
+  void Finished(const JobReport& job, double milliseconds) {
+    if (request_.json) {
+      const std::lock_guard lock(mutex_);
+      for (const auto& line : JsonLines(job, milliseconds, request_.job.dryRun)) std::cout << line << '\n';
+      std::cout << std::flush;
+    } else if (!request_.job.dryRun) {
+      Tell(job);
+    }
+    progress_.Finished();
+  }
+
+ private:
+  void Tell(const JobReport& job) {
+    if (!job.loaded) progress_.Message(FileFailureLine(job.source, job.reason));
+    for (const OutputReport& out : job.outputs) {
+      if (out.action == OutputAction::Fail) progress_.Message(FileFailureLine(job.source, out.reason));
+      if (request_.quiet) continue;
+      if (out.action == OutputAction::Skip) progress_.Message(FileFailureLine(job.source, "skipped: " + out.reason));
+      if (out.quality > 0) {
+        const std::lock_guard lock(mutex_);
+        std::cout << out.output << ": " << out.written.width << "x" << out.written.height << ", quality " << out.quality
+                  << ", " << out.bytes << " bytes\n"
+                  << std::flush;
+      }
+    }
+  }
+
+  const ResizeRequest& request_;
+  ProgressLine progress_;
+  std::mutex mutex_;
+};
+
+bool Succeeded(const JobReport& job) {
+  if (!job.loaded) return false;
+  for (const OutputReport& out : job.outputs) {
+    if (out.action == OutputAction::Fail) return false;
+  }
+  return true;
 }
 
-ResizeRequest ParseResize(const std::vector<std::string>& args) {
-  const ParsedArgs parsed = ParseArgs(args, {{"width", 'W', true},
-                                             {"height", 'H', true},
-                                             {"filter", 'f', true},
-                                             {"output", 'o', true},
-                                             {"threads", 'j', true},
-                                             {"quiet", 'q', false},
-                                             {"overwrite", 0, false}});
-  ResizeRequest request;
-  request.width = SideOption(parsed, "width");
-  request.height = SideOption(parsed, "height");
-  if (auto name = parsed.Value("filter")) {
-    auto filter = FilterFromName(*name);
-    if (!filter) throw UsageError("unknown filter '" + *name + "' (one of: " + FilterNameList() + ")");
-    request.filter = *filter;
+void PrintPlan(const std::vector<JobReport>& jobs) {
+  std::cout << PlanTableHeading() << '\n';
+  for (const JobReport& job : jobs) {
+    for (const auto& line : PlanTableLines(job)) std::cout << line << '\n';
   }
-  request.output = parsed.Value("output");
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const long long threads = parsed.Integer("threads").value_or(cores);
-  if (threads < 1) throw UsageError("--threads must be at least 1");
-  request.threads = static_cast<int>(std::min<long long>(threads, 256));
-  request.quiet = parsed.Has("quiet");
-  request.overwrite = parsed.Has("overwrite");
-  request.files = parsed.Positional();
-  if (request.files.empty()) throw UsageError("no input files");
-  return request;
+  std::cout << std::flush;
 }
 
 }  // namespace
@@ -67,23 +126,23 @@ std::string FileFailureLine(const std::string& file, const std::string& reason) 
 }
 
 int RunResize(const std::vector<std::string>& args) {
-  const ResizeRequest request = ParseResize(args);
-  const auto plan = PlanResizeOutputs(request.files, request.output, request.width, request.height, request.overwrite);
-  ProgressLine progress(static_cast<int>(plan.size()), !request.quiet && ::isatty(STDERR_FILENO));
-  const int failures = RunInParallel(static_cast<int>(plan.size()), request.threads, [&](int i) {
-    const PlannedOutput& item = plan[static_cast<size_t>(i)];
-    progress.Started(item.source);
-    JobOutcome outcome{false, item.refusal};
-    if (item.refusal.empty()) {
-      outcome = RunFileJob(item.source, item.output, [&](TIEBitmap& image) {
-        TImageProc proc(&image);
-        proc.Resample(request.width, request.height, request.filter);
-      });
-    }
-    if (!outcome.ok) progress.Message(FileFailureLine(item.source, outcome.reason));
-    progress.Finished();
-    return outcome.ok;
+  const ResizeRequest request = ParseResizeRequest(args, PresetsFilePath());
+  const std::vector<SourceFile> sources = ListSourceFiles(request.files, request.recursive);
+  OutputPlanner planner(request, sources);
+  RunReporter reporter(request, static_cast<int>(sources.size()));
+  std::vector<JobReport> jobs(sources.size());
+  const int failures = RunInParallel(static_cast<int>(sources.size()), request.threads, [&](int i) {
+    const std::string& source = sources[static_cast<std::size_t>(i)].path;
+    reporter.Started(source);
+    const auto start = std::chrono::steady_clock::now();
+    JobReport& job = jobs[static_cast<std::size_t>(i)];
+    job = RunResizeJob(source, request.sizes, request.job,
+                       [&](int size, PixelSize written) { return planner.Choose(i, size, written); });
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    reporter.Finished(job, elapsed.count());
+    return Succeeded(job);
   });
+  if (request.job.dryRun && !request.json) PrintPlan(jobs);
   return failures == 0 ? kExitOk : kExitSomeFailed;
 }
 

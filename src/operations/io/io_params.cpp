@@ -14,6 +14,7 @@ void TIOParamsVals::ResetFileInfo() {
   fresh.PNG_Filter = PNG_Filter;
   fresh.PNG_Compression = PNG_Compression;
   fresh.Background = Background;
+  fresh.EmbedICCProfile = EmbedICCProfile;
   fresh.TIFF_Compression = TIFF_Compression;
   fresh.TIFF_JPEGQuality = TIFF_JPEGQuality;
   fresh.GIF_Interlaced = GIF_Interlaced;

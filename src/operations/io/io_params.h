@@ -141,6 +141,11 @@ struct TIOParamsVals {
   IOPNGFilter PNG_Filter = IOPNGFilter::ioPNG_FILTER_NONE;
   int PNG_Compression = 5;  // zlib level 0..9
   RgbTriple Background;     // bKGD of PNG files, black by default
+  // Off in the window, which writes exactly the chunks and tags the format
+  // rules name. When on, JPEG, PNG and TIFF writers embed ICCProfile (an RGB
+  // one; a profile that does not describe the written pixels is left out),
+  // so a picture's colours mean the same after the save.
+  bool EmbedICCProfile = false;
 
   // Per-format options other codecs read and fill; this program never sets
   // them, so they keep the published defaults or what the last load put.

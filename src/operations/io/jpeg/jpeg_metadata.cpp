@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "operations/io/icc_embedding.h"
+
 namespace vorn {
 namespace {
 
@@ -83,19 +85,57 @@ std::vector<std::uint8_t> BuildPhotoshopPayload(const std::vector<PhotoshopResou
   return payload;
 }
 
-void ReadIcc(TIOParamsVals& params) {
+bool IsIccMarker(const IOMarker& m) { return StartsWith(m, kMarkerAPP2, kIccId, sizeof kIccId); }
+
+std::vector<std::uint8_t> IccFromMarkers(const std::vector<IOMarker>& list) {
+  std::vector<std::uint8_t> profile;
   std::map<int, const IOMarker*> chunks;
-  for (const IOMarker& m : params.JPEG_MarkerList) {
-    if (StartsWith(m, kMarkerAPP2, kIccId, sizeof kIccId) && m.data.size() >= kIccHeaderSize) {
-      chunks[m.data[sizeof kIccId]] = &m;
-    }
+  for (const IOMarker& m : list) {
+    if (IsIccMarker(m) && m.data.size() >= kIccHeaderSize) chunks[m.data[sizeof kIccId]] = &m;
   }
-  if (chunks.empty()) return;
+  if (chunks.empty()) return profile;
   const int count = chunks.begin()->second->data[sizeof kIccId + 1];
-  if (static_cast<int>(chunks.size()) != count || chunks.begin()->first != 1) return;  // incomplete
+  if (static_cast<int>(chunks.size()) != count || chunks.begin()->first != 1) return profile;  // incomplete
   for (const auto& [sequence, marker] : chunks) {
-    params.ICCProfile.insert(params.ICCProfile.end(), marker->data.begin() + kIccHeaderSize, marker->data.end());
+    profile.insert(profile.end(), marker->data.begin() + kIccHeaderSize, marker->data.end());
   }
+  return profile;
+}
+
+void ReadIcc(TIOParamsVals& params) { params.ICCProfile = IccFromMarkers(params.JPEG_MarkerList); }
+
+// The profile as APP2 chunks: each holds the id, its 1-based number and the
+// count, then up to what fits in one marker.
+std::vector<IOMarker> IccMarkers(const std::vector<std::uint8_t>& profile) {
+  constexpr std::size_t kChunkSize = kMaxMarkerPayload - kIccHeaderSize;
+  const std::size_t count = (profile.size() + kChunkSize - 1) / kChunkSize;
+  std::vector<IOMarker> markers;
+  if (count > 255) return markers;  // no room to number the chunks: not embedded
+  for (std::size_t i = 0; i < count; ++i) {
+    IOMarker marker{kMarkerAPP2, std::vector<std::uint8_t>(kIccId, kIccId + sizeof kIccId)};
+    marker.data.push_back(static_cast<std::uint8_t>(i + 1));
+    marker.data.push_back(static_cast<std::uint8_t>(count));
+    const auto begin = profile.begin() + static_cast<std::ptrdiff_t>(i * kChunkSize);
+    const auto end = profile.begin() + static_cast<std::ptrdiff_t>(std::min(profile.size(), (i + 1) * kChunkSize));
+    marker.data.insert(marker.data.end(), begin, end);
+    markers.push_back(std::move(marker));
+  }
+  return markers;
+}
+
+// With EmbedICCProfile on, the list's profile chunks become those of
+// ICCProfile unless they already hold it (so a JPEG saved again keeps its
+// markers exactly). New chunks go after the leading APP0 and APP1 markers.
+void UpdateIcc(TIOParamsVals& params) {
+  const std::vector<std::uint8_t>* profile = ProfileToEmbed(params);
+  if (profile == nullptr) return;
+  auto& list = params.JPEG_MarkerList;
+  if (IccFromMarkers(list) == *profile) return;
+  std::erase_if(list, IsIccMarker);
+  const auto after =
+      std::ranges::find_if(list, [](const IOMarker& m) { return m.code != kMarkerAPP0 && m.code != kMarkerAPP1; });
+  const std::vector<IOMarker> chunks = IccMarkers(*profile);
+  list.insert(after, chunks.begin(), chunks.end());
 }
 
 std::vector<IOMarker>::iterator FindMarker(std::vector<IOMarker>& list, bool (*match)(const IOMarker&)) {
@@ -167,6 +207,7 @@ void ReadMarkerRecords(TIOParamsVals& params) {
 void UpdateMarkerList(TIOParamsVals& params) {
   UpdateExif(params);
   UpdateIptc(params);
+  UpdateIcc(params);
 }
 
 std::vector<IOIptcEntry> ParseIptc(const std::uint8_t* data, std::size_t size) {

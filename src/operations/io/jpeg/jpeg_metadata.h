@@ -27,7 +27,8 @@ void ReadMarkerRecords(TIOParamsVals& params);
 // the list's EXIF APP1 marker (or is added after the leading APP0
 // markers); a changed IPTC record, or one with entries while the list is
 // empty, replaces the IPTC resource of the Photoshop APP13 marker (or adds
-// the marker), and an empty changed record removes it.
+// the marker), and an empty changed record removes it. With EmbedICCProfile
+// on, the ICC APP2 chunks are brought in line with ICCProfile.
 void UpdateMarkerList(TIOParamsVals& params);
 
 // IPTC-IIM datasets to and from bytes. Parsing stops at the first damaged

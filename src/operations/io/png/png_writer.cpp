@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "operations/io/icc_embedding.h"
 #include "operations/io/io_convert.h"
 #include "operations/io/png/png_codec.h"
 #include "operations/io/quantiser.h"
@@ -190,6 +191,11 @@ void WriteHeader(png_structp png, png_infop info, IOWriteContext& ctx, const Enc
   if (params.DpiX > 0 && params.DpiY > 0) {
     png_set_pHYs(png, info, static_cast<png_uint_32>(PixelsPerMetreFromDpi(params.DpiX)),
                  static_cast<png_uint_32>(PixelsPerMetreFromDpi(params.DpiY)), PNG_RESOLUTION_METER);
+  }
+  const auto* profile = ProfileToEmbed(params);
+  if (profile != nullptr && s.kind == PngKind::Colour) {
+    png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, profile->data(),
+                 static_cast<png_uint_32>(profile->size()));
   }
   png_color_16 background = Background(s, params.Background);
   png_set_bKGD(png, info, &background);

@@ -85,6 +85,12 @@ void FillParams(TIFF* tiff, const TiffLayout& layout, TIOParamsVals& params) {
   float resolution = 0;
   if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &resolution)) params.DpiX = DpiOf(resolution, unit);
   if (TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &resolution)) params.DpiY = DpiOf(resolution, unit);
+  std::uint32_t profileSize = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &profile) && profile != nullptr) {
+    const auto* bytes = static_cast<const std::uint8_t*>(profile);
+    params.ICCProfile.assign(bytes, bytes + profileSize);
+  }
 }
 
 std::uint8_t Unpremultiply(std::uint8_t colour, std::uint8_t alpha) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "operations/io/codec_registry.h"
+#include "operations/io/icc_embedding.h"
 #include "operations/io/io_convert.h"
 #include "operations/io/io_error.h"
 #include "operations/io/tiff/tiff_parts.h"
@@ -94,6 +95,10 @@ void SetTags(TIFF* tiff, IOWriteContext& ctx, TiffOutput output, const TiffCodin
   TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(ctx.Params().DpiX > 0 ? ctx.Params().DpiX : 300));
   TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(ctx.Params().DpiY > 0 ? ctx.Params().DpiY : 300));
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  const auto* profile = ProfileToEmbed(ctx.Params());
+  if (profile != nullptr && (output == TiffOutput::Rgb || output == TiffOutput::Rgba)) {
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(profile->size()), profile->data());
+  }
 }
 
 // One buffer row in the file's sample layout.

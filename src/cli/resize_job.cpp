@@ -1,0 +1,264 @@
+#include "cli/resize_job.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/jpeg_size_target.h"
+#include "cli/picture_crop.h"
+#include "operations/image_proc.h"
+#include "operations/metadata/exif_edit.h"
+#include "operations/metadata/exif_orientation.h"
+#include "operations/metadata/icc_profile.h"
+
+namespace vorn::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The decoded source, upright and in its final colours, shared by every size.
+struct Decoded {
+  TIEBitmap image;
+  TImageIO io{&image};
+  int orientation = 1;
+  bool pixelsChanged = false;  // turned or converted since the decode
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Turning and colour conversion, once per source.
+JobOutcome Prepare(Decoded& d, const ResizeJobSettings& settings) {
+  TIOParamsVals& params = d.io.Params();
+  d.orientation = ExifOrientation(params.EXIF);
+  if (settings.autoOrient && d.orientation != 1) {
+    ApplyExifOrientation(d.image, d.orientation);
+    d.pixelsChanged = true;
+  }
+  params.EmbedICCProfile = settings.keepProfile || settings.toSrgb;
+  if (settings.toSrgb && !params.ICCProfile.empty()) {
+    try {
+      ConvertToSrgb(d.image, params.ICCProfile);
+    } catch (const IccError& e) {
+      return JobOutcome{false, std::string("cannot convert to sRGB: ") + e.what()};
+    }
+    params.ICCProfile = SrgbProfile();
+    d.pixelsChanged = true;
+  }
+  return {};
+}
+
+// Everything but the colour profile goes: EXIF, IPTC, comments, XMP and
+// every other APPn marker.
+void StripMetadata(TIOParamsVals& params) {
+  params.EXIF = {};
+  params.IPTC = {};
+  params.Comments.clear();
+  std::erase_if(params.JPEG_MarkerList, [](const IOMarker& m) {
+    constexpr std::uint8_t kMarkerAPP2 = 0xE2;
+    return m.code != kMarkerAPP2 || m.data.size() < 12 ||
+           std::string(m.data.begin(), m.data.begin() + 11) != "ICC_PROFILE";
+  });
+}
+
+// The EXIF edits this output needs; empty when the block stays as it is.
+std::optional<ExifEdits> ExifEditsFor(const Decoded& d, const ResizeJobSettings& settings, PixelSize written) {
+  ExifEdits edits;
+  bool any = false;
+  if (settings.autoOrient && d.orientation != 1) {
+    edits.resetOrientation = edits.dropThumbnail = any = true;
+  }
+  if (settings.stripGps) edits.stripLocation = any = true;
+  if (settings.updateExif || any) {
+    edits.width = written.width;
+    edits.height = written.height;
+    edits.dpiX = d.io.Params().DpiX;
+    edits.dpiY = d.io.Params().DpiY;
+    any = true;
+  }
+  return any ? std::optional<ExifEdits>(edits) : std::nullopt;
+}
+
+// An EXIF block that cannot be edited is dropped when the edit protects
+// privacy or truth (location, orientation); the picture is still written.
+void EditMetadata(TIOParamsVals& params, const Decoded& d, const ResizeJobSettings& settings, PixelSize written) {
+  if (settings.strip) {
+    StripMetadata(params);
+    return;
+  }
+  if (params.EXIF.Empty()) return;
+  const auto edits = ExifEditsFor(d, settings, written);
+  if (!edits) return;
+  try {
+    params.EXIF = EditExif(params.EXIF, *edits);
+  } catch (const ExifEditError&) {
+    if (edits->stripLocation || edits->resetOrientation) params.EXIF = {};
+  }
+}
+
+bool CopiesSource(const Decoded& d, const ResizeJobSettings& settings, const SizePlan& plan, const std::string& source,
+                  const std::string& output) {
+  const PixelSize own{d.image.Width(), d.image.Height()};
+  return settings.noEnlarge && settings.copySmall && !d.pixelsChanged && plan.resample == own &&
+         plan.Written() == own && !settings.strip && !settings.stripGps &&
+         Lower(fs::path(source).extension().string()) == Lower(fs::path(output).extension().string());
+}
+
+long long FileBytes(const std::string& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  return error ? 0 : static_cast<long long>(size);
+}
+
+// Resamples (unless the size is the picture's own under a new rule) and crops.
+void Shape(TIEBitmap& image, const SizePlan& plan, const SizeRule& rule, TResampleFilter filter) {
+  const bool sameSize = plan.resample == PixelSize{image.Width(), image.Height()};
+  // The window's -W/-H pair always resamples, even to the same size, and
+  // the tool gives the window's bytes for it; a picture held at its own size
+  // keeps its pixels.
+  if (!sameSize || (rule.kind == SizeRuleKind::Sides && !plan.keptOwnSize)) {
+    TImageProc(&image).Resample(plan.resample.width, plan.resample.height, filter);
+  }
+  if (plan.crop) CropCentre(image, plan.crop->width, plan.crop->height);
+}
+
+JobOutcome EnsureFolder(const std::string& output) {
+  const fs::path folder = fs::path(output).parent_path();
+  if (folder.empty()) return {};
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return JobOutcome{false, "cannot create the folder '" + folder.string() + "': " + error.message()};
+  return {};
+}
+
+JobOutcome Save(TImageIO& io, const std::string& output) {
+  try {
+    io.SaveToFile(output);
+  } catch (const std::exception& e) {
+    return JobOutcome{false, e.what()};
+  }
+  if (io.Aborted()) {
+    const std::string why = io.AbortReason().empty() ? "this format cannot be written" : io.AbortReason();
+    return JobOutcome{false, "cannot write '" + output + "': " + why};
+  }
+  return {};
+}
+
+bool IsJpegName(const std::string& path) {
+  const std::string ext = Lower(fs::path(path).extension().string());
+  return ext == ".jpg" || ext == ".jpeg" || ext == ".jpe";
+}
+
+void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan& plan,
+                 const ResizeJobSettings& settings, OutputReport& report) {
+  const bool byteTarget = settings.maxBytes && IsJpegName(report.output);
+  // The last size may work on the decode itself; a byte target goes back to
+  // the decode for every smaller try.
+  const bool inPlace = lastUse && !byteTarget;
+  TIEBitmap copy;
+  if (!inPlace && !byteTarget) copy.Assign(d.image);
+  TIEBitmap& image = inPlace ? d.image : copy;
+  TImageIO io(&image);
+  io.Params() = d.io.Params();
+  if (settings.quality) io.Params().JPEG_Quality = *settings.quality;
+  ApplyFormatOptions(settings.formats, settings.quality, io.Params());
+  EditMetadata(io.Params(), d, settings, plan.Written());
+  JobOutcome outcome = EnsureFolder(report.output);
+  if (outcome.ok && byteTarget) {
+    const auto shape = [&](TIEBitmap& target, double factor) {
+      SizePlan scaled = plan;
+      scaled.resample = {std::max(1, static_cast<int>(plan.resample.width * factor + 0.5)),
+                         std::max(1, static_cast<int>(plan.resample.height * factor + 0.5))};
+      if (plan.crop) {
+        scaled.crop = PixelSize{std::max(1, static_cast<int>(plan.crop->width * factor + 0.5)),
+                                std::max(1, static_cast<int>(plan.crop->height * factor + 0.5))};
+      }
+      Shape(target, scaled, rule, settings.filter);
+    };
+    const ByteTargetResult fitted =
+        SaveWithinBytes(io, d.image, report.output, *settings.maxBytes, io.Params().JPEG_Quality, shape);
+    outcome = fitted.outcome;
+    report.quality = fitted.quality;
+    report.written = fitted.written;
+  } else if (outcome.ok) {
+    try {
+      Shape(image, plan, rule, settings.filter);
+    } catch (const std::exception& e) {
+      outcome = JobOutcome{false, std::string("processing failed: ") + e.what()};
+    }
+    if (outcome.ok) outcome = Save(io, report.output);
+  }
+  if (!outcome.ok) {
+    report.action = OutputAction::Fail;
+    report.reason = outcome.reason;
+    return;
+  }
+  report.bytes = FileBytes(report.output);
+}
+
+void CopyOutput(const std::string& source, OutputReport& report) {
+  if (JobOutcome folder = EnsureFolder(report.output); !folder.ok) {
+    report.action = OutputAction::Fail;
+    report.reason = folder.reason;
+    return;
+  }
+  std::error_code error;
+  fs::copy_file(source, report.output, fs::copy_options::overwrite_existing, error);
+  if (error) {
+    report.action = OutputAction::Fail;
+    report.reason = "cannot copy to '" + report.output + "': " + error.message();
+    return;
+  }
+  report.bytes = FileBytes(report.output);
+}
+
+}  // namespace
+
+const char* ActionName(OutputAction action) {
+  switch (action) {
+    case OutputAction::Write: return "write";
+    case OutputAction::Rename: return "rename";
+    case OutputAction::Skip: return "skip";
+    case OutputAction::Copy: return "copy";
+    case OutputAction::Fail: break;
+  }
+  return "fail";
+}
+
+JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& sizes, const ResizeJobSettings& settings,
+                       const OutputChooser& choose, const SourceLoader& load) {
+  JobReport job;
+  job.source = source;
+  Decoded d;
+  if (JobOutcome loaded = load(d.io, source); !loaded.ok) {
+    job.reason = loaded.reason;
+    return job;
+  }
+  if (JobOutcome prepared = Prepare(d, settings); !prepared.ok) {
+    job.reason = prepared.reason;
+    return job;
+  }
+  job.loaded = true;
+  job.sourceSize = {d.image.Width(), d.image.Height()};
+  const PictureGeometry geometry{d.image.Width(), d.image.Height(), static_cast<std::uint16_t>(d.io.Params().DpiX),
+                                 static_cast<std::uint16_t>(d.io.Params().DpiY)};
+  for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+    const SizePlan plan = PlanSize(sizes[static_cast<std::size_t>(i)], geometry, settings.noEnlarge);
+    const OutputChoice choice = choose(i, plan.Written());
+    OutputReport report{i, choice.path, choice.action, choice.reason, plan.Written()};
+    if (report.action == OutputAction::Write || report.action == OutputAction::Rename) {
+      if (CopiesSource(d, settings, plan, source, report.output)) report.action = OutputAction::Copy;
+      if (!settings.dryRun && report.action == OutputAction::Copy) {
+        CopyOutput(source, report);
+      } else if (!settings.dryRun) {
+        WriteOutput(d, i + 1 == static_cast<int>(sizes.size()), sizes[static_cast<std::size_t>(i)], plan, settings,
+                    report);
+      }
+    }
+    job.outputs.push_back(std::move(report));
+  }
+  return job;
+}
+
+}  // namespace vorn::cli
