@@ -31,6 +31,10 @@ const char* FormatName(IOFileType type) {
     case IOFileType::ioRAW: return "raw";
     case IOFileType::ioPS: return "ps";
     case IOFileType::ioPDF: return "pdf";
+    case IOFileType::ioWEBP: return "webp";
+    case IOFileType::ioAVIF: return "avif";
+    case IOFileType::ioHEIF: return "heif";
+    case IOFileType::ioJXL: return "jxl";
     default: return "unknown";
   }
 }

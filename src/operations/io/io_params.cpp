@@ -33,6 +33,12 @@ void TIOParamsVals::ResetFileInfo() {
   fresh.PDF_PaperHeight = PDF_PaperHeight;
   fresh.PDF_Title = PDF_Title;
   fresh.PDF_Author = PDF_Author;
+  fresh.WEBP_Quality = WEBP_Quality;
+  fresh.WEBP_Lossless = WEBP_Lossless;
+  fresh.AVIF_Quality = AVIF_Quality;
+  fresh.AVIF_Speed = AVIF_Speed;
+  fresh.AVIF_Lossless = AVIF_Lossless;
+  fresh.JXL_Distance = JXL_Distance;
   *this = std::move(fresh);
 }
 

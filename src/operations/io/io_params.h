@@ -39,6 +39,10 @@ enum class IOFileType : std::uint8_t {
   ioRAW,
   ioPS,
   ioPDF,
+  ioWEBP,
+  ioAVIF,
+  ioHEIF,
+  ioJXL,
 };
 
 enum class IOJPEGColorSpace : std::uint8_t { ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK, ioJPEG_RGB };
@@ -167,6 +171,14 @@ struct TIOParamsVals {
   int PDF_PaperHeight = 842;
   std::string PDF_Title;
   std::string PDF_Author;
+
+  // Writer options of today's web and camera formats.
+  int WEBP_Quality = 80;  // 0..100, lossy
+  bool WEBP_Lossless = false;
+  int AVIF_Quality = 60;  // 0..100
+  int AVIF_Speed = 6;     // 0 slowest and smallest .. 10 fastest
+  bool AVIF_Lossless = false;
+  double JXL_Distance = 1.0;  // 0 lossless, 1 visually lossless .. 25
 
   // Back to the defaults every load starts from; writer options stay.
   void ResetFileInfo();
