@@ -5,8 +5,8 @@
 
 namespace vorn {
 
-// 0 (the default) means one per core; 1 keeps every pass on the calling
-// thread. Negative values count as 0.
+// 0 (the default) means one per core the process may run on; 1 keeps every
+// pass on the calling thread. Negative values count as 0.
 void SetEngineThreads(int threads);
 
 // The resolved count, at least 1.

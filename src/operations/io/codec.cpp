@@ -33,24 +33,70 @@ void CheckImageSize(int width, int height) {
   }
 }
 
+// Zero bytes are black in every kind a reader delivers; a plain memset per
+// row is far quicker than Fill's colour encoding.
+void BlackenRows(TIEBitmap& bitmap, int first, int end) {
+  const RowAccessScope writeOnly(bitmap, ieRowWrite);
+  for (int y = first; y < end; ++y) std::memset(bitmap.Row(y), 0, static_cast<std::size_t>(bitmap.RowLen()));
+  bitmap.FlushRows();
+}
+
 }  // namespace
 
-void IOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
+void IOReadContext::AllocateBuffer(int width, int height, TIEPixelKind kind) {
   CheckImageSize(width, height);
   const std::int64_t pixels = std::int64_t{width} * height;
   if (pixels > kFreePixels && pixels / kMaxPixelsPerFileByte > input_.Size()) {
     throw IOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) +
                        " is too large for a file of " + std::to_string(input_.Size()) + " bytes");
   }
-  TIEBitmap& bitmap = Bitmap();
-  bitmap.Allocate(width, height, kind);
-  // Zero bytes are black in every kind a reader delivers; a plain memset
-  // per row is far quicker than Fill's colour encoding.
-  const RowAccessScope writeOnly(bitmap, ieRowWrite);
-  for (int y = 0; y < height; ++y) std::memset(bitmap.Row(y), 0, static_cast<std::size_t>(bitmap.RowLen()));
-  bitmap.FlushRows();
+  rowsPromised_ = 0;
+  Bitmap().Allocate(width, height, kind);
   Params().Width = width;
   Params().Height = height;
+}
+
+void IOReadContext::AllocateImage(int width, int height, TIEPixelKind kind) {
+  AllocateBuffer(width, height, kind);
+  BlackenRows(Bitmap(), 0, height);
+}
+
+void IOReadContext::AllocateImageInOrder(int width, int height, TIEPixelKind kind, IORowOrder order) {
+  AllocateBuffer(width, height, kind);
+  // A temporary file saves no page faults and costs a row view per call:
+  // blackened up front, its rows need no account.
+  if (Bitmap().Location() == ieTempFile) {
+    BlackenRows(Bitmap(), 0, height);
+    return;
+  }
+  order_ = order;
+  rowsWritten_ = 0;
+  rowsPromised_ = height;
+}
+
+void IOReadContext::RowsWritten(int count) {
+  count = std::clamp(count, rowsWritten_, rowsPromised_);
+  TIEBitmap& bitmap = Bitmap();
+  const std::size_t pixelBytes = (static_cast<std::size_t>(bitmap.Width()) * bitmap.BitCount() + 7) / 8;
+  const std::size_t padding = static_cast<std::size_t>(bitmap.RowLen()) - pixelBytes;
+  if (padding > 0) {
+    for (int position = rowsWritten_; position < count; ++position)
+      std::memset(bitmap.Row(RowAtPosition(position)) + pixelBytes, 0, padding);
+  }
+  rowsWritten_ = count;
+}
+
+void IOReadContext::BlackenUnwrittenRows() {
+  // A reader that replaced the buffer after allocating owes nothing.
+  if (rowsWritten_ < rowsPromised_ && Bitmap().Height() == rowsPromised_) {
+    const int first = RowAtPosition(order_ == IORowOrder::topDown ? rowsWritten_ : rowsPromised_ - 1);
+    BlackenRows(Bitmap(), first, first + rowsPromised_ - rowsWritten_);
+  }
+  rowsPromised_ = 0;
+}
+
+int IOReadContext::RowAtPosition(int position) const {
+  return order_ == IORowOrder::topDown ? position : rowsPromised_ - 1 - position;
 }
 
 void IOReadContext::AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow) {

@@ -8,8 +8,10 @@
 //     registry.Add({IOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
 //   }
 //
-// called from codec_list.cpp (one line per format). Extensions are lower
-// case with their dot; a codec without a reader (or writer) passes nullptr.
+// called from codec_list.cpp (one line per format); a codec whose libraries
+// are heavy is a module loaded on first use instead (codec_module.h).
+// Extensions are lower case with their dot; a codec without a reader (or
+// writer) passes nullptr.
 //
 // Reader, `void Read(IOReadContext& ctx)`:
 // - ctx.Input() is the file, opened and positioned at 0; ctx.FileName() is
@@ -27,7 +29,9 @@
 // - Failure (corrupt, truncated, unsupported variant): call ctx.Fail(reason)
 //   and return, or throw IOCodecError; either sets the aborted flag, and the
 //   rows decoded so far stay in the buffer at the announced size (the rest
-//   are black, as AllocateImage left them). Other exceptions (bad_alloc)
+//   are black, as AllocateImage left them, or as TImageIO blackens them
+//   after a reader that allocated with AllocateImageInOrder). Other
+//   exceptions (bad_alloc)
 //   are caught the same way. Never read outside the file's data: check every
 //   length and offset against ctx.Input().Size() in 64-bit arithmetic, and
 //   read an uncompressed file that claims more data than it holds as
@@ -92,6 +96,9 @@ class IOCodecContext {
   std::string failReason_;
 };
 
+// The order in which a reader writes the rows of its picture.
+enum class IORowOrder { topDown, bottomUp };
+
 class IOReadContext : public IOCodecContext {
  public:
   IOReadContext(const std::string& fileName, IOInput& input, TIEBitmap& bitmap, TIOParamsVals& params,
@@ -116,9 +123,33 @@ class IOReadContext : public IOCodecContext {
   // few bytes announcing gigabytes) is refused before anything is allocated.
   void AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow);
 
+  // AllocateImage for a reader that writes every pixel of every row itself,
+  // one row after the other in `order`, and reports each with RowsWritten.
+  // The buffer is not blackened first: on a large picture the first touch
+  // of every page costs more than the decode. The row padding is cleared as
+  // rows are reported, and BlackenUnwrittenRows (called by TImageIO once
+  // the reader returns) blackens the rows a failed decode never reached, so
+  // the picture is exactly what AllocateImage would have given.
+  void AllocateImageInOrder(int width, int height, TIEPixelKind kind, IORowOrder order);
+  // The first `count` rows in the allocation's order hold their final
+  // pixels.
+  void RowsWritten(int count);
+  void BlackenUnwrittenRows();
+
  private:
+  // The size checks, the allocation and the parameters, without touching
+  // the pixels.
+  void AllocateBuffer(int width, int height, TIEPixelKind kind);
+  // Row index of the `position`th row in the allocation's order.
+  int RowAtPosition(int position) const;
+
   IOInput& input_;
   bool nativePixelFormat_;
+  // After AllocateImageInOrder: the rows the reader is to write (0 when
+  // none are owed) and how many it has reported.
+  IORowOrder order_ = IORowOrder::topDown;
+  int rowsPromised_ = 0;
+  int rowsWritten_ = 0;
 };
 
 class IOWriteContext : public IOCodecContext {
@@ -161,6 +192,9 @@ struct IOCodec {
   std::vector<std::string> extensions;  // lower case, with the dot
   IOReader reader = nullptr;
   IOWriter writer = nullptr;
+  // The codec module holding the codec (codec_module.h); nullptr when it is
+  // built into the program.
+  const char* module = nullptr;
 };
 
 }  // namespace vorn

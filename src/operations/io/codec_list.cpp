@@ -1,5 +1,7 @@
-// The built-in formats. Adding a format: write its codec file with a
-// Register...Codec function, declare it here and call it below.
+// The formats. Adding a format: write its codec file with a
+// Register...Codec function, declare it here and call it below; or, for a
+// codec module, add its line to RegisterModuleCodecs (codec_module.h).
+#include "operations/io/codec_module.h"
 #include "operations/io/codec_registry.h"
 
 namespace vorn {
@@ -14,11 +16,24 @@ void RegisterTgaCodec(IOCodecRegistry& registry);
 void RegisterTiffCodec(IOCodecRegistry& registry);
 void RegisterWbmpCodec(IOCodecRegistry& registry);
 void RegisterGifCodec(IOCodecRegistry& registry);
-void RegisterPostScriptPdfCodec(IOCodecRegistry& registry);
-void RegisterAviCodec(IOCodecRegistry& registry);
-void RegisterRawCodec(IOCodecRegistry& registry);
-void RegisterMetafileCodec(IOCodecRegistry& registry);
 void RegisterJpeg2000Codec(IOCodecRegistry& registry);
+
+namespace {
+
+// Formats whose libraries are loaded only when a file of theirs is read or
+// written.
+void RegisterModuleCodecs(IOCodecRegistry& registry) {
+  using enum IOModuleParts;
+  registry.Add(ModuleCodec<IOFileType::ioPS>("postscript", {".ps", ".eps"}, writer));
+  registry.Add(ModuleCodec<IOFileType::ioPDF>("postscript", {".pdf"}, writer));
+  registry.Add(ModuleCodec<IOFileType::ioAVI>("avi", {".avi"}, reader));
+  registry.Add(ModuleCodec<IOFileType::ioRAW>(
+      "raw", {".crw", ".cr2", ".nef", ".pef", ".raf", ".x3f", ".raw", ".bay", ".orf", ".mrw", ".srf", ".dcr"}, reader));
+  registry.Add(ModuleCodec<IOFileType::ioWMF>("metafile", {".wmf"}, reader));
+  registry.Add(ModuleCodec<IOFileType::ioEMF>("metafile", {".emf"}, reader));
+}
+
+}  // namespace
 
 void RegisterBuiltinCodecs(IOCodecRegistry& registry) {
   RegisterBmpCodec(registry);
@@ -31,10 +46,7 @@ void RegisterBuiltinCodecs(IOCodecRegistry& registry) {
   RegisterTiffCodec(registry);
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);
-  RegisterPostScriptPdfCodec(registry);
-  RegisterAviCodec(registry);
-  RegisterRawCodec(registry);
-  RegisterMetafileCodec(registry);
+  RegisterModuleCodecs(registry);
   RegisterJpeg2000Codec(registry);
 }
 

@@ -51,6 +51,7 @@ void TImageIO::LoadFromFile(const std::string& fileName) {
   params_.ResetFileInfo();
   IOReadContext ctx(fileName, input, bitmap, params_, OnProgress, this, NativePixelFormat);
   RunCodec(reader, ctx);
+  ctx.BlackenUnwrittenRows();
   params_.FileName = fileName;
   params_.FileType = fileType;
   if (OnLoaded) OnLoaded();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -248,6 +249,69 @@ TEST_F(ImageIOTest, OnLoadedRunsAfterTheParametersAreFilled) {
   io_.OnLoaded = [&] { seen = io_.Params().FileName; };
   io_.LoadFromFile(name);
   EXPECT_EQ(seen, name);
+}
+
+// A damaged file shows the rows decoded before the damage, exactly as a
+// whole file gives them, and black below, padding included, whatever the
+// buffer's memory held before.
+TEST(DamagedFiles, ShowTheRowsDecodedThenBlackRowsWhateverTheMemoryHeld) {
+  struct Case {
+    const char* name;
+    TIEPixelKind kind;
+    bool interlaced;
+  };
+  const Case cases[] = {
+      {"photo.jpg", ieRGB24, false},
+      {"stored.png", ieRGB24, false},
+      {"interlaced.png", ieRGB24, true},
+      {"bilevel.png", ieBW1, false},
+  };
+  constexpr int kWidth = 65;  // rows with padding in both kinds
+  constexpr int kHeight = 160;
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIEBitmap source;
+    MakeCodedRGB(source, kWidth, kHeight);
+    TImageIO writer(&source);
+    if (c.kind == ieBW1) writer.Params().BitsPerSample = 1;
+    writer.Params().PNG_Compression = 0;  // stored blocks: the cut falls mid-image
+    writer.Params().PNG_Interlaced = c.interlaced;
+    const std::string whole = folder.File(c.name);
+    writer.SaveToFile(whole);
+    ASSERT_FALSE(writer.Aborted()) << writer.AbortReason();
+    TIEBitmap full;
+    TImageIO fullReader(&full);
+    fullReader.LoadFromFile(whole);
+    ASSERT_FALSE(fullReader.Aborted()) << fullReader.AbortReason();
+
+    auto bytes = ReadBytes(whole);
+    bytes.resize(bytes.size() * 3 / 5);
+    const std::string cut = folder.File(std::string("cut-") + c.name);
+    test::WriteBytes(cut, bytes);
+    // The allocator hands the freed block of a same-sized buffer back:
+    // what it held must not show through.
+    ASSERT_EQ(full.Kind(), c.kind);
+    TIEBitmap damaged;
+    test::AllocateOnHeap(damaged, kWidth, kHeight, c.kind);
+    for (int y = 0; y < kHeight; ++y) std::memset(damaged.Row(y), 0x5A, static_cast<std::size_t>(damaged.RowLen()));
+    TImageIO reader(&damaged);
+    EXPECT_NO_THROW(reader.LoadFromFile(cut));
+    EXPECT_TRUE(reader.Aborted());
+    ASSERT_EQ(damaged.Width(), kWidth);
+    ASSERT_EQ(damaged.Height(), kHeight);
+    ASSERT_EQ(damaged.Kind(), c.kind);
+    const auto rowLen = static_cast<std::size_t>(damaged.RowLen());
+    const std::vector<std::uint8_t> black(rowLen, 0);
+    int decoded = 0;
+    while (decoded < kHeight && std::memcmp(damaged.Row(decoded), full.Row(decoded), rowLen) == 0) ++decoded;
+    if (!c.interlaced) {
+      EXPECT_GT(decoded, 0) << "the rows before the cut are kept";
+    }
+    for (int y = decoded; y < kHeight; ++y) {
+      ASSERT_EQ(std::memcmp(damaged.Row(y), black.data(), rowLen), 0) << "row " << y << " of " << decoded;
+    }
+  }
 }
 
 }  // namespace

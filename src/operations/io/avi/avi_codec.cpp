@@ -20,7 +20,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "operations/io/codec_registry.h"
+#include "operations/io/codec_module.h"
 #include "operations/io/io_error.h"
 
 namespace vorn {
@@ -192,6 +192,6 @@ void ReadAvi(IOReadContext& ctx) {
 
 }  // namespace
 
-void RegisterAviCodec(IOCodecRegistry& registry) { registry.Add({IOFileType::ioAVI, {".avi"}, ReadAvi, nullptr}); }
+VORN_CODEC_MODULE({IOFileType::ioAVI, ReadAvi, nullptr})
 
 }  // namespace vorn

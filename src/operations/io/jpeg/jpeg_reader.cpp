@@ -81,6 +81,7 @@ void DecodeRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* cmykLi
     JSAMPROW target = cmyk ? cmykLine : row;
     if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
     if (cmyk) CmykToBgr(cmykLine, static_cast<int>(cinfo->output_width), cinfo->saw_Adobe_marker, row);
+    ctx.RowsWritten(y + 1);
     ctx.ReportRows(y + 1, height);
   }
 }
@@ -103,7 +104,8 @@ void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
   jpeg_read_header(&cinfo, TRUE);
   CollectMarkers(&cinfo, ctx.Params());
   SetParameters(&cinfo, ctx.Params());
-  ctx.AllocateImage(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), ieRGB24);
+  ctx.AllocateImageInOrder(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), ieRGB24,
+                           IORowOrder::topDown);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo.dct_method = DctMethodOf(ctx.Params().JPEG_DCTMethod);

@@ -134,12 +134,6 @@ void StorePicture(IOReadContext& ctx, cairo_surface_t* surface) {
 
 }  // namespace
 
-// libemf2svg calls FcFini after looking up a font, which tears down
-// fontconfig for the whole process while librsvg (and Qt in the desktop
-// program) still hold its caches: fontconfig then aborts. Process exit
-// frees what FcFini would, so the call is made to do nothing.
-extern "C" void FcFini(void) {}
-
 void ReadEmf(IOReadContext& ctx) {
   std::vector<std::uint8_t> file = ctx.Input().ReadRest();
   const MetafileSize size = StoredSize(file);

@@ -1,9 +1,8 @@
-// Windows metafiles (.wmf) and enhanced metafiles (.emf), read only.
+// What the two metafile readers share: the size cap and the background.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "operations/io/codec_registry.h"
 #include "operations/io/io_error.h"
 #include "operations/io/metafile/metafile_parts.h"
 
@@ -27,11 +26,6 @@ void StartMetafileImage(IOReadContext& ctx, const MetafileSize& size) {
   ctx.AllocateImage(size.width, size.height, ieRGB24);
   const RgbTriple c = kMetafileBackground;
   ctx.Bitmap().Fill(static_cast<double>(std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r));
-}
-
-void RegisterMetafileCodec(IOCodecRegistry& registry) {
-  registry.Add({IOFileType::ioWMF, {".wmf"}, ReadWmf, nullptr});
-  registry.Add({IOFileType::ioEMF, {".emf"}, ReadEmf, nullptr});
 }
 
 }  // namespace vorn

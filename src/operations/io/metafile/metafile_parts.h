@@ -1,4 +1,4 @@
-// The parts of the metafile codec (metafile_codec.cpp registers them): a
+// The parts of the metafile codec (metafile_module.cpp lists them): a
 // Windows metafile (.wmf) is played by libwmf, an enhanced metafile (.emf)
 // is turned into SVG by libemf2svg and drawn by librsvg. Both render at the
 // size the file stores, taken at the screen's 96 DPI, with the larger side

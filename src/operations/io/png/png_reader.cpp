@@ -124,6 +124,7 @@ void ReadRows(png_structp png, IOReadContext& ctx, DecodeScratch& scratch) {
     for (int y = 0; y < height; ++y) {
       png_read_row(png, scratch.line.data(), nullptr);
       StoreRow(ctx.Bitmap(), layout, y, scratch.line.data());
+      ctx.RowsWritten(y + 1);
       ctx.ReportRows(y + 1, height);
     }
     return;
@@ -134,8 +135,10 @@ void ReadRows(png_structp png, IOReadContext& ctx, DecodeScratch& scratch) {
     for (int y = 0; y < height; ++y) png_read_row(png, &scratch.image[static_cast<std::size_t>(y) * rowBytes], nullptr);
     ctx.ReportRows(pass + 1, passes + 1);
   }
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < height; ++y) {
     StoreRow(ctx.Bitmap(), layout, y, &scratch.image[static_cast<std::size_t>(y) * rowBytes]);
+    ctx.RowsWritten(y + 1);
+  }
 }
 
 void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
@@ -150,7 +153,8 @@ void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
   scratch.passes = layout.interlaced ? png_set_interlace_handling(guard.png) : 1;
   SetTransformations(guard.png, layout);
   png_read_update_info(guard.png, guard.info);
-  ctx.AllocateImage(static_cast<int>(layout.width), static_cast<int>(layout.height), layout.bilevel ? ieBW1 : ieRGB24);
+  ctx.AllocateImageInOrder(static_cast<int>(layout.width), static_cast<int>(layout.height),
+                           layout.bilevel ? ieBW1 : ieRGB24, IORowOrder::topDown);
   const std::size_t rowBytes = png_get_rowbytes(guard.png, guard.info);
   scratch.line.resize(rowBytes);
   if (layout.interlaced) scratch.image.resize(rowBytes * layout.height);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "operations/io/codec_module.h"
 #include "operations/io/codec_registry.h"
 #include "operations/io/io_convert.h"
 #include "operations/io/io_error.h"
@@ -144,9 +145,6 @@ void WritePdf(IOWriteContext& ctx) {
 
 }  // namespace
 
-void RegisterPostScriptPdfCodec(IOCodecRegistry& registry) {
-  registry.Add({IOFileType::ioPS, {".ps", ".eps"}, nullptr, WritePostScript});
-  registry.Add({IOFileType::ioPDF, {".pdf"}, nullptr, WritePdf});
-}
+VORN_CODEC_MODULE({IOFileType::ioPS, nullptr, WritePostScript}, {IOFileType::ioPDF, nullptr, WritePdf})
 
 }  // namespace vorn

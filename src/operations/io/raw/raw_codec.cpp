@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/io/codec_registry.h"
+#include "operations/io/codec_module.h"
 #include "operations/io/io_error.h"
 
 namespace vorn {
@@ -101,11 +101,6 @@ void ReadRaw(IOReadContext& ctx) {
 
 }  // namespace
 
-void RegisterRawCodec(IOCodecRegistry& registry) {
-  registry.Add({IOFileType::ioRAW,
-                {".crw", ".cr2", ".nef", ".pef", ".raf", ".x3f", ".raw", ".bay", ".orf", ".mrw", ".srf", ".dcr"},
-                ReadRaw,
-                nullptr});
-}
+VORN_CODEC_MODULE({IOFileType::ioRAW, ReadRaw, nullptr})
 
 }  // namespace vorn
