@@ -31,6 +31,10 @@ void RegisterModuleCodecs(IOCodecRegistry& registry) {
       "raw", {".crw", ".cr2", ".nef", ".pef", ".raf", ".x3f", ".raw", ".bay", ".orf", ".mrw", ".srf", ".dcr"}, reader));
   registry.Add(ModuleCodec<IOFileType::ioWMF>("metafile", {".wmf"}, reader));
   registry.Add(ModuleCodec<IOFileType::ioEMF>("metafile", {".emf"}, reader));
+  registry.Add(ModuleCodec<IOFileType::ioWEBP>("webp", {".webp"}, readerAndWriter));
+  registry.Add(ModuleCodec<IOFileType::ioAVIF>("avif", {".avif"}, readerAndWriter));
+  registry.Add(ModuleCodec<IOFileType::ioHEIF>("heif", {".heic", ".heif"}, reader));
+  registry.Add(ModuleCodec<IOFileType::ioJXL>("jxl", {".jxl"}, readerAndWriter));
 }
 
 }  // namespace
