@@ -1,5 +1,6 @@
 #include "cli/resize_job.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "operations/metadata/exif_edit.h"
 #include "operations/metadata/exif_orientation.h"
 #include "operations/metadata/icc_profile.h"
+#include "operations/metadata/metadata_edits.h"
 
 namespace vorn::cli {
 namespace {
@@ -49,52 +51,20 @@ JobOutcome Prepare(Decoded& d, const ResizeJobSettings& settings) {
   return {};
 }
 
-// Everything but the colour profile goes: EXIF, IPTC, comments, XMP and
-// every other APPn marker.
-void StripMetadata(TIOParamsVals& params) {
-  params.EXIF = {};
-  params.IPTC = {};
-  params.Comments.clear();
-  std::erase_if(params.JPEG_MarkerList, [](const IOMarker& m) {
-    constexpr std::uint8_t kMarkerAPP2 = 0xE2;
-    return m.code != kMarkerAPP2 || m.data.size() < 12 ||
-           std::string(m.data.begin(), m.data.begin() + 11) != "ICC_PROFILE";
-  });
-}
-
-// The EXIF edits this output needs; empty when the block stays as it is.
-std::optional<ExifEdits> ExifEditsFor(const Decoded& d, const ResizeJobSettings& settings, PixelSize written) {
-  ExifEdits edits;
-  bool any = false;
-  if (settings.autoOrient && d.orientation != 1) {
-    edits.resetOrientation = edits.dropThumbnail = any = true;
-  }
-  if (settings.stripGps) edits.stripLocation = any = true;
-  if (settings.updateExif || any) {
+// Under the window's -W/-H the EXIF block is left as the window leaves it;
+// the new rules, a turn or a strip state the written picture.
+MetadataEdits MetadataEditsFor(const Decoded& d, const ResizeJobSettings& settings, PixelSize written) {
+  MetadataEdits edits;
+  edits.strip = settings.strip;
+  edits.stripLocation = settings.stripGps;
+  edits.pixelsTurnedUpright = settings.autoOrient && d.orientation != 1;
+  if (settings.updateExif || edits.stripLocation || edits.pixelsTurnedUpright) {
     edits.width = written.width;
     edits.height = written.height;
     edits.dpiX = d.io.Params().DpiX;
     edits.dpiY = d.io.Params().DpiY;
-    any = true;
   }
-  return any ? std::optional<ExifEdits>(edits) : std::nullopt;
-}
-
-// An EXIF block that cannot be edited is dropped when the edit protects
-// privacy or truth (location, orientation); the picture is still written.
-void EditMetadata(TIOParamsVals& params, const Decoded& d, const ResizeJobSettings& settings, PixelSize written) {
-  if (settings.strip) {
-    StripMetadata(params);
-    return;
-  }
-  if (params.EXIF.Empty()) return;
-  const auto edits = ExifEditsFor(d, settings, written);
-  if (!edits) return;
-  try {
-    params.EXIF = EditExif(params.EXIF, *edits);
-  } catch (const ExifEditError&) {
-    if (edits->stripLocation || edits->resetOrientation) params.EXIF = {};
-  }
+  return edits;
 }
 
 bool CopiesSource(const Decoded& d, const ResizeJobSettings& settings, const SizePlan& plan, const std::string& source,
@@ -163,7 +133,7 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
   io.Params() = d.io.Params();
   if (settings.quality) io.Params().JPEG_Quality = *settings.quality;
   ApplyFormatOptions(settings.formats, settings.quality, io.Params());
-  EditMetadata(io.Params(), d, settings, plan.Written());
+  EditMetadata(io.Params(), MetadataEditsFor(d, settings, plan.Written()));
   JobOutcome outcome = EnsureFolder(report.output);
   if (outcome.ok && byteTarget) {
     const auto shape = [&](TIEBitmap& target, double factor) {

@@ -98,9 +98,22 @@ RgbTriple AdobeToSrgbReference(RgbTriple adobe) {
   return result;
 }
 
+IOMarker XmpMarkerWithLocation() {
+  const std::string id("http://ns.adobe.com/xap/1.0/\0", 29);
+  const std::string packet =
+      "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+      "xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+      "exif:GPSLatitude=\"52,31.2N\" exif:GPSLongitude=\"13,24.6E\"><dc:creator><rdf:Seq><rdf:li>Vorn Tester"
+      "</rdf:li></rdf:Seq></dc:creator></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+  const std::string payload = id + packet;
+  return IOMarker{0xE1, std::vector<std::uint8_t>(payload.begin(), payload.end())};
+}
+
 void SavePicture(TIEBitmap& image, const std::string& path, const IOExif& exif,
-                 const std::vector<std::uint8_t>& profile) {
+                 const std::vector<std::uint8_t>& profile, const std::vector<IOMarker>& markers) {
   TImageIO io(&image);
+  io.Params().JPEG_MarkerList = markers;
   io.Params().EXIF = exif;
   io.Params().ICCProfile = profile;
   io.Params().EmbedICCProfile = !profile.empty();

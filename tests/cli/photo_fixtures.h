@@ -32,9 +32,12 @@ std::vector<std::uint8_t> AdobeRgbProfile();
 // precision: the reference a conversion is checked against.
 RgbTriple AdobeToSrgbReference(RgbTriple adobe);
 
-// Writes `image` to `path` (format by extension) with the given EXIF block
-// and colour profile.
+// Writes `image` to `path` (format by extension) with the given EXIF block,
+// colour profile and further JPEG markers.
 void SavePicture(TIEBitmap& image, const std::string& path, const IOExif& exif,
-                 const std::vector<std::uint8_t>& profile);
+                 const std::vector<std::uint8_t>& profile, const std::vector<IOMarker>& markers = {});
+
+// An XMP APP1 marker stating a creator and a location.
+IOMarker XmpMarkerWithLocation();
 
 }  // namespace vorn::test

@@ -57,15 +57,24 @@ class PhotoTool : public ::testing::Test {
 
   // Smooth colours of every hue at mid strength, the kind a photo holds.
   std::string MakeColours(const std::string& name, int width, int height, const IOExif& exif,
-                          const std::vector<std::uint8_t>& profile) {
+                          const std::vector<std::uint8_t>& profile, const std::vector<IOMarker>& markers = {}) {
     TIEBitmap image;
     test::AllocateOnHeap(image, width, height, ieRGB24);
     test::PaintRGB(image, [&](int x, int y) {
       return RgbTriple{std::uint8_t(40 + x * 160 / width), std::uint8_t(200 - y * 150 / height),
                        std::uint8_t(60 + (x + y) * 120 / (width + height))};
     });
-    test::SavePicture(image, At(name), exif, profile);
+    test::SavePicture(image, At(name), exif, profile, markers);
     return At(name);
+  }
+
+  // The XMP packet of a JPEG's markers, "" without one.
+  static std::string XmpText(const TIOParamsVals& params) {
+    for (const IOMarker& m : params.JPEG_MarkerList) {
+      const std::string text(m.data.begin(), m.data.end());
+      if (m.code == 0xE1 && text.rfind("http://ns.adobe.com/xap/1.0/", 0) == 0) return text;
+    }
+    return {};
   }
 
   static void Load(const std::string& path, TIEBitmap& image, TIOParamsVals* params = nullptr) {
@@ -197,7 +206,8 @@ TEST_F(PhotoTool, AProfileIsKeptByDefaultAndConvertedWithToSrgb) {
 
 TEST_F(PhotoTool, StripGpsDropsOnlyTheLocationAndStripKeepsOnlyTheProfile) {
   const std::vector<std::uint8_t> adobe = test::AdobeRgbProfile();
-  const std::string source = MakeColours("gps.jpg", 40, 30, test::MakeExif({1, true, false}), adobe);
+  const std::string source =
+      MakeColours("gps.jpg", 40, 30, test::MakeExif({1, true, false}), adobe, {test::XmpMarkerWithLocation()});
   struct Case {
     const char* option;
     bool location, camera, profile;
@@ -214,6 +224,10 @@ TEST_F(PhotoTool, StripGpsDropsOnlyTheLocationAndStripKeepsOnlyTheProfile) {
     EXPECT_EQ(test::ExifTag(params.EXIF, "Exif.Image.Make") == "Vorn Test Camera", c.camera) << c.option;
     EXPECT_EQ(test::ExifTag(params.EXIF, "Exif.Photo.DateTimeOriginal") == "2024:05:06 07:08:09", c.camera) << c.option;
     EXPECT_EQ(params.ICCProfile == adobe, c.profile) << c.option;
+    // XMP repeats the location; it goes there too, and the rest stays.
+    const std::string xmp = XmpText(params);
+    EXPECT_EQ(xmp.find("GPSLatitude") != std::string::npos, c.location) << c.option << xmp;
+    EXPECT_EQ(xmp.find("Vorn Tester") != std::string::npos, c.camera) << c.option << xmp;
   }
 }
 

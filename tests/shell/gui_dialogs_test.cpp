@@ -1,6 +1,8 @@
 // The open and save dialogs, their file type lists, the preview pane, the
 // format options behind Advanced, and the "%s" texts of the questions.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,15 +39,20 @@ TEST(FormatTextTest, FillsPlacesInTurnAndLeavesOtherPercentsAlone) {
 
 TEST(FileFiltersTest, StoredListsBecomeNameFilters) {
   const QStringList save = ToNameFilters(kSaveDialogFilters);
-  ASSERT_EQ(save.size(), 15);
+  ASSERT_EQ(save.size(), 18);
   EXPECT_EQ(save[0], "JPEG Bitmap (JPG) (*.jpg)");
   EXPECT_EQ(save[6], "OS/2 Bitmap (BMP) (*.bmp)");
   EXPECT_EQ(save[14], "Multipage PCX (DCX) (*.dcx)");
+  EXPECT_EQ(save.mid(15), QStringList({"WebP (WEBP) (*.webp)", "AVIF (AVIF) (*.avif)", "JPEG XL (JXL) (*.jxl)"}));
   const QStringList open = ToNameFilters(kOpenDialogFilters);
-  ASSERT_EQ(open.size(), 22);
-  EXPECT_TRUE(open[0].startsWith("File grafici comuni (*.tif *.gif *.jpg"));
+  ASSERT_EQ(open.size(), 26);
+  EXPECT_EQ(open[0],
+            "File grafici comuni (*.tif *.gif *.jpg *.pcx *.bmp *.ico *.cur *.png *.wmf *.emf *.tga *.pxm *.wbmp "
+            "*.jp2 *.j2k *.dcx *.crw *.avi *.mpg *.wmv)");
   EXPECT_EQ(open[1], "Tutti (*.*)");
   EXPECT_EQ(open[21], "Windows Media Video (WMV) (*.wmv)");
+  EXPECT_EQ(open.mid(22), QStringList({"WebP (WEBP) (*.webp)", "AVIF (AVIF) (*.avif)",
+                                       "HEIF Image (HEIC;HEIF) (*.heic *.heif)", "JPEG XL (JXL) (*.jxl)"}));
 }
 
 TEST(FileFiltersTest, ExtensionsOfFiltersAndNames) {
@@ -110,8 +117,9 @@ TEST_F(DialogTest, AdvancedEditsTheParametersAndCancelKeepsThem) {
 }
 
 TEST_F(DialogTest, FormatOptionsOpenOnThePageOfTheExtension) {
-  const std::pair<const char*, const char*> cases[] = {{"jpg", "JPEG"}, {"bmp", "BMP"},   {"png", "PNG"},
-                                                       {"tif", "TIFF"}, {"tiff", "TIFF"}, {"pcx", "JPEG"}};
+  const std::pair<const char*, const char*> cases[] = {{"jpg", "JPEG"},  {"bmp", "BMP"},   {"png", "PNG"},
+                                                       {"tif", "TIFF"},  {"tiff", "TIFF"}, {"pcx", "JPEG"},
+                                                       {"webp", "WebP"}, {"avif", "AVIF"}, {"jxl", "JPEG XL"}};
   for (const auto& [extension, page] : cases) {
     FormatOptionsDialog options(nullptr, TIOParamsVals{}, extension);
     EXPECT_EQ(options.Pages()->tabText(options.Pages()->currentIndex()), page) << extension;
@@ -129,6 +137,26 @@ TEST_F(DialogTest, FormatOptionsStartFromTheGivenParameters) {
   EXPECT_TRUE(result.BMP_Compression);
   EXPECT_EQ(result.DpiX, 72);
   EXPECT_EQ(result.DpiY, 300);
+}
+
+TEST_F(DialogTest, FormatOptionsOfTodaysFormatsReachTheParameters) {
+  TIOParamsVals params;
+  params.JXL_Distance = 0;  // lossless
+  FormatOptionsDialog options(nullptr, params, "webp");
+  EXPECT_TRUE(options.findChild<QCheckBox*>("cbJxlLossless")->isChecked());
+  EXPECT_FALSE(options.findChild<QDoubleSpinBox*>("seJxlDistance")->isEnabled());
+  options.findChild<QSpinBox*>("seWebpQuality")->setValue(55);
+  options.findChild<QCheckBox*>("cbAvifLossless")->setChecked(true);
+  EXPECT_FALSE(options.findChild<QSpinBox*>("seAvifQuality")->isEnabled());
+  options.findChild<QSpinBox*>("seAvifSpeed")->setValue(9);
+  options.findChild<QCheckBox*>("cbJxlLossless")->setChecked(false);
+  options.findChild<QDoubleSpinBox*>("seJxlDistance")->setValue(2.5);
+  const TIOParamsVals result = options.Params();
+  EXPECT_EQ(result.WEBP_Quality, 55);
+  EXPECT_FALSE(result.WEBP_Lossless);
+  EXPECT_TRUE(result.AVIF_Lossless);
+  EXPECT_EQ(result.AVIF_Speed, 9);
+  EXPECT_DOUBLE_EQ(result.JXL_Distance, 2.5);
 }
 
 TEST_F(DialogTest, OpenDialogStartsInTheFolderWithTheCommonTypes) {

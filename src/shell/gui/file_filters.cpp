@@ -16,13 +16,16 @@ const char* const kOpenDialogFilters =
     "(PXM;PPM;PGM;PBM)|*.pxm;*.ppm;*.pgm;*.pbm|Wireless Bitmap (WBMP)|*.wbmp|JPEG2000 (JP2)|*.jp2|JPEG2000 Code Stream "
     "(J2K;JPC;J2C)|*.j2k;*.jpc;*.j2c|Multipage PCX (DCX)|*.dcx|Camera RAW "
     "(CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR)|*.crw;*.cr2;*.nef;*.raw;*.pef;*.raf;*.x3f;*.bay;*.orf;*.srf;*."
-    "mrw;*.dcr|Video for Windows (AVI)|*.avi|Mpeg (MPEG)|*.mpeg;*.mpg|Windows Media Video (WMV)|*.wmv";
+    "mrw;*.dcr|Video for Windows (AVI)|*.avi|Mpeg (MPEG)|*.mpeg;*.mpg|Windows Media Video (WMV)|*.wmv"
+    // Today's formats follow the historical list, which stays as it was.
+    "|WebP (WEBP)|*.webp|AVIF (AVIF)|*.avif|HEIF Image (HEIC;HEIF)|*.heic;*.heif|JPEG XL (JXL)|*.jxl";
 
 const char* const kSaveDialogFilters =
     "JPEG Bitmap (JPG)|*.jpg|CompuServe Bitmap (GIF)|*.gif|TIFF Bitmap (TIF)|*.tif|PaintBrush (PCX)|*.pcx|Portable "
     "Network Graphics (PNG)|*.png|Windows Bitmap (BMP)|*.bmp|OS/2 Bitmap (BMP)|*.bmp|Targa Bitmap (TGA)|*.tga|Portable "
     "PixMap (PXM)|*.pxm|Portable PixMap (PPM)|*.ppm|Portable GreyMap (PGM)|*.pgm|Portable Bitmap (PBM)|*.pbm|JPEG2000 "
-    "(JP2)|*.jp2|JPEG2000 Code Stream (J2K)|*.j2k|Multipage PCX (DCX)|*.dcx";
+    "(JP2)|*.jp2|JPEG2000 Code Stream (J2K)|*.j2k|Multipage PCX (DCX)|*.dcx"
+    "|WebP (WEBP)|*.webp|AVIF (AVIF)|*.avif|JPEG XL (JXL)|*.jxl";
 
 QStringList ToNameFilters(const QString& stored) {
   const QStringList parts = stored.split('|');

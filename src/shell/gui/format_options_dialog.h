@@ -1,6 +1,7 @@
 // FormatOptionsDialog: the Advanced options of the save dialog: JPEG
 // quality and coding, BMP header and run-length compression, PNG options,
-// TIFF compression and the resolution written into the file.
+// TIFF compression, WebP, AVIF and JPEG XL quality, and the resolution
+// written into the file.
 //
 // Works on its own copy of the parameters; Params() gives the copy with the
 // dialog's settings, and the caller keeps it only when the dialog was
@@ -15,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QSpinBox;
 class QTabWidget;
 
@@ -34,6 +36,9 @@ class FormatOptionsDialog : public QDialog {
   QWidget* BuildBmpPage();
   QWidget* BuildPngPage();
   QWidget* BuildTiffPage();
+  QWidget* BuildWebpPage();
+  QWidget* BuildAvifPage();
+  QWidget* BuildJxlPage();
   QWidget* BuildResolutionPage();
   void ShowPageFor(const std::string& extension);
 
@@ -50,6 +55,13 @@ class FormatOptionsDialog : public QDialog {
   QComboBox* pngFilter_;
   QSpinBox* pngCompression_;
   QComboBox* tiffCompression_;
+  QSpinBox* webpQuality_;
+  QCheckBox* webpLossless_;
+  QSpinBox* avifQuality_;
+  QSpinBox* avifSpeed_;
+  QCheckBox* avifLossless_;
+  QDoubleSpinBox* jxlDistance_;
+  QCheckBox* jxlLossless_;
   QSpinBox* dpiX_;
   QSpinBox* dpiY_;
 };
