@@ -13,7 +13,6 @@ void RegisterPcxCodec(IOCodecRegistry& registry);
 void RegisterPngCodec(IOCodecRegistry& registry);
 void RegisterPnmCodec(IOCodecRegistry& registry);
 void RegisterTgaCodec(IOCodecRegistry& registry);
-void RegisterTiffCodec(IOCodecRegistry& registry);
 void RegisterWbmpCodec(IOCodecRegistry& registry);
 void RegisterGifCodec(IOCodecRegistry& registry);
 void RegisterJpeg2000Codec(IOCodecRegistry& registry);
@@ -47,7 +46,9 @@ void RegisterBuiltinCodecs(IOCodecRegistry& registry) {
   RegisterPngCodec(registry);
   RegisterPnmCodec(registry);
   RegisterTgaCodec(registry);
-  RegisterTiffCodec(registry);
+  // TIFF brings libtiff with a dozen compression libraries of its own.
+  registry.Add(ModuleCodec<IOFileType::ioTIFF>("tiff", {".tif", ".tiff", ".fax", ".g3n", ".g3f"},
+                                               IOModuleParts::readerAndWriter));
   RegisterWbmpCodec(registry);
   RegisterGifCodec(registry);
   RegisterModuleCodecs(registry);

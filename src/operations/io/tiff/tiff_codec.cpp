@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "operations/io/codec_module.h"
 #include "operations/io/codec_registry.h"
 #include "operations/io/tiff/tiff_parts.h"
 
@@ -51,8 +52,6 @@ IOTIFFCompression CompressionOfTag(std::uint16_t tag, std::uint32_t t4Options) {
   }
 }
 
-void RegisterTiffCodec(IOCodecRegistry& registry) {
-  registry.Add({IOFileType::ioTIFF, {".tif", ".tiff", ".fax", ".g3n", ".g3f"}, ReadTiff, WriteTiffFile});
-}
+VORN_CODEC_MODULE({IOFileType::ioTIFF, ReadTiff, WriteTiffFile})
 
 }  // namespace vorn
