@@ -1,10 +1,12 @@
 #include "shell/debug_channel.h"
 
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/utf8_text.h"
@@ -20,12 +22,32 @@ std::string& PathOverride() {
   return path;
 }
 
-// Looked up once: Qt checks (and may warn about) the runtime folder on
-// every query, and the log sends an event per line.
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The user's runtime folder as the desktop defines it: XDG_RUNTIME_DIR,
+// else /run/user/<uid>, else a private folder in the temporary folder.
+// Plain C rather than Qt, so that the command-line tool starts without
+// loading Qt; the desktop program and `vorn debug-view` must agree on it.
+std::string RuntimeFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') return runtime;
+  const std::string perUser = "/run/user/" + std::to_string(::getuid());
+  if (IsFolder(perUser)) return perUser;
+  const char* tmp = std::getenv("TMPDIR");
+  const passwd* user = ::getpwuid(::getuid());
+  const std::string name = user != nullptr ? user->pw_name : std::to_string(::getuid());
+  const std::string fallback = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/runtime-" + name;
+  if (!IsFolder(fallback) && ::mkdir(fallback.c_str(), 0700) != 0) return {};
+  return fallback;
+}
+
+// Looked up once: the log sends an event per line.
 std::string DefaultSocketPath() {
   static const std::string path = [] {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? std::string() : (runtime + "/vorn-debug.sock").toStdString();
+    const std::string runtime = RuntimeFolder();
+    return runtime.empty() ? std::string() : runtime + "/vorn-debug.sock";
   }();
   return path;
 }
