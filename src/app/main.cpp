@@ -2,6 +2,7 @@
 // and the event loop; the program ends when the main window has closed.
 #include <QApplication>
 
+#include "app/program_icon.h"
 #include "app/program_lifecycle.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/program_identity.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("vornresizer");
   QApplication::setApplicationDisplayName(vorn::kApplicationTitle);
+  QApplication::setDesktopFileName(VORN_APP_ID);
+  QApplication::setWindowIcon(vorn::ProgramIcon());
   vorn::TtesulTechVornSpline window;
   vorn::ProgramLifecycle lifecycle(window);
   lifecycle.FormCreate();

@@ -12,6 +12,13 @@ namespace vorn {
 namespace {
 
 constexpr const char* kVendorFolder = "Tesul Tech Resizer/";
+constexpr const char* kLanguageSubfolder = "language";
+
+// The installed files' folder as seen from the executables' folder; the
+// build passes the one its install rules use.
+#ifndef VORN_DATA_FROM_BINDIR
+#define VORN_DATA_FROM_BINDIR "../share/vorn"
+#endif
 
 ShellFolderRoots& RootOverrides() {
   static ShellFolderRoots roots;
@@ -48,7 +55,14 @@ std::string PlatformUserState() {
 
 std::string PlatformTemp() { return QDir::tempPath().toStdString(); }
 
-std::string ProgramFolder() { return OrPlatform(RootOverrides().program, ExecutableFolder); }
+ProgramLayout Layout() { return FindProgramLayout(OrPlatform(RootOverrides().program, ExecutableFolder)); }
+
+std::string ProgramFolder() { return Layout().folder; }
+
+bool HoldsLanguages(const std::filesystem::path& folder) {
+  std::error_code error;
+  return std::filesystem::is_directory(folder / kLanguageSubfolder, error);
+}
 
 bool IsWritableFolder(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
@@ -74,30 +88,48 @@ bool EnsureFolder(const std::string& folder) {
   return std::filesystem::is_directory(folder, error);
 }
 
+ProgramLayout FindProgramLayout(const std::string& executableFolder) {
+  const std::string beside = WithTrailingSlash(executableFolder);
+  if (HoldsLanguages(beside)) return {beside, false};
+  const std::filesystem::path installed = (std::filesystem::path(beside) / VORN_DATA_FROM_BINDIR).lexically_normal();
+  if (HoldsLanguages(installed)) return {WithTrailingSlash(installed.string()), true};
+  return {beside, false};
+}
+
 std::string GetProgramFolder() { return ProgramFolder(); }
 
+bool ProgramFolderTakesWrites() {
+  const ProgramLayout layout = Layout();
+  return !layout.installed && IsWritableFolder(layout.folder);
+}
+
 std::string GetSettingsFolder() {
-  const std::string folder = LocalMode()
-                                 ? ProgramFolder() + "etc/"
-                                 : OrPlatform(RootOverrides().userConfig, PlatformUserConfig) + kVendorFolder + "etc/";
+  if (LocalMode()) {
+    // The local-mode probe of an installed copy reads without leaving a
+    // trace; a folder an administrator made there is used as it is.
+    const std::string folder = ProgramFolder() + "etc/";
+    if (ProgramFolderTakesWrites()) EnsureFolder(folder);
+    return folder;
+  }
+  const std::string folder = OrPlatform(RootOverrides().userConfig, PlatformUserConfig) + kVendorFolder + "etc/";
   EnsureFolder(folder);
   return folder;
 }
 
-std::string GetLanguageFolder() { return ProgramFolder() + "language/"; }
+std::string GetLanguageFolder() { return ProgramFolder() + kLanguageSubfolder + "/"; }
 
 std::string GetUserStateFolder() { return OrPlatform(RootOverrides().userState, PlatformUserState) + kVendorFolder; }
 
 std::string GetLogFolder() {
   const std::string beside = ProgramFolder() + "log";
-  if (CanWriteInto(beside)) return beside;
+  if (ProgramFolderTakesWrites() && CanWriteInto(beside)) return beside;
   const std::string perUser = GetUserStateFolder() + "log";
   EnsureFolder(perUser);
   return perUser;
 }
 
 std::string GetErrorFile() {
-  const std::string folder = IsWritableFolder(ProgramFolder()) ? ProgramFolder() : GetUserStateFolder();
+  const std::string folder = ProgramFolderTakesWrites() ? ProgramFolder() : GetUserStateFolder();
   return folder + "errori.txt";
 }
 

@@ -18,7 +18,7 @@ namespace vorn {
 // The platform folders everything else is built on. Tests replace them with
 // temporary folders; an empty field means the platform's own value.
 struct ShellFolderRoots {
-  std::string program;     // folder of the running executable
+  std::string program;     // folder of the running executable (see FindProgramLayout)
   std::string userConfig;  // per-user configuration folder (~/.config)
   std::string userState;   // per-user state folder (~/.local/state)
   std::string systemTemp;  // the system's temporary folder
@@ -31,18 +31,35 @@ void ResetShellFolderRoots();
 bool LocalMode();
 void SetLocalMode(bool on);
 
+// Where the program's own files are, for an executable in `executableFolder`.
+// The build folder and a self-contained copy keep "language/" beside the
+// executable, and that folder is the program folder. An installed copy keeps
+// its executables in PREFIX/bin and its files in PREFIX/share/vorn/: that
+// folder is then the program folder, and the program never writes into it,
+// whoever may write there, so that a package's files stay as installed.
+struct ProgramLayout {
+  std::string folder;  // ends with "/"
+  bool installed = false;
+};
+ProgramLayout FindProgramLayout(const std::string& executableFolder);
+
 std::string GetProgramFolder();
-// Local mode: program folder + "etc/"; otherwise the per-user configuration
-// folder + "Tesul Tech Resizer/etc/". Created.
+// True when the log, the error file and the local-mode store may go into the
+// program folder: a copy that is not installed, in a folder the user can
+// write.
+bool ProgramFolderTakesWrites();
+// Local mode: program folder + "etc/" (created unless the program folder takes
+// no writes); otherwise the per-user configuration folder +
+// "Tesul Tech Resizer/etc/" (created).
 std::string GetSettingsFolder();
 // Program folder + "language/". Not created.
 std::string GetLanguageFolder();
 // Program folder + "log" (no trailing "/"), or the per-user state folder's
-// "log" when the program folder cannot take it (a system-wide install).
-// Created.
+// "log" when the program folder cannot take it (an installed copy, or a
+// folder the user cannot write). Created.
 std::string GetLogFolder();
 // "errori.txt" in the program folder, or in the per-user state folder when
-// the program folder is not writable. Not created.
+// the program folder takes no writes. Not created.
 std::string GetErrorFile();
 // The per-user state folder + "Tesul Tech Resizer/". Not created.
 std::string GetUserStateFolder();

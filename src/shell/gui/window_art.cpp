@@ -1,5 +1,6 @@
 #include "shell/gui/window_art.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
@@ -187,7 +188,13 @@ void PaintCaptionStrip(QPainter& painter, const QRectF& box) {
   shade.setColorAt(1, art::kCaptionBottom);
   painter.fillRect(box, shade);
   painter.fillRect(QRectF(box.left(), box.bottom() - 2, box.width(), 2), art::kAccent);
-  // The program's mark: two frames, the smaller inside the larger's corner.
+  // The program's icon where the window has one, as the desktop shows it;
+  // otherwise its mark: two frames, the smaller inside the larger's corner.
+  const QIcon icon = QGuiApplication::windowIcon();
+  if (!icon.isNull()) {
+    icon.paint(&painter, QRect(int(box.left()) + 7, int(box.top()) + 4, 23, 23));
+    return;
+  }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF outer(box.left() + 10, box.top() + 7, 17, 17);
