@@ -16,28 +16,15 @@
 #include "operations/geometry_ops.h"
 #include "operations/image_proc.h"
 #include "operations/io/image_io.h"
+#include "tool_runner.h"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using RunResult = test::ToolRun;
+constexpr auto ReadAll = test::ReadFileBytes;
 
 class VornTool : public ::testing::Test {
  protected:
@@ -49,18 +36,7 @@ class VornTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  RunResult Run(const std::vector<std::string>& args) {
-    std::string command = Quote(VORN_CLI_PATH);
-    for (const auto& arg : args) command += " " + Quote(arg);
-    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    return result;
-  }
+  RunResult Run(const std::vector<std::string>& args) { return test::RunTool(args, dir_); }
 
   // A pixel-coded colour picture: every pixel tells where it came from.
   std::string MakePicture(const std::string& name, int width, int height) {
