@@ -55,6 +55,17 @@ const IOModuleCodec* FindModuleCodec(IOFileType type, const char** moduleName) {
   return nullptr;
 }
 
+// Hands `ctx` to the module's reader or writer (`part`) for `type`.
+template <typename Context, typename Codec>
+void RunWithModule(IOFileType type, Context& ctx, Codec IOModuleCodec::*part, const char* partName) {
+  const char* module = "";
+  const IOModuleCodec* codec = FindModuleCodec(type, &module);
+  if (codec == nullptr || codec->*part == nullptr) {
+    throw IOCodecError(std::string("codec module '") + module + "' has no " + partName + " for this format");
+  }
+  (codec->*part)(ctx);
+}
+
 }  // namespace
 
 std::vector<std::string> CodecModuleFolders() {
@@ -90,22 +101,10 @@ const IOLoadedModule& CodecModule(const std::string& name) {
   return found->second;
 }
 
-void ReadWithModule(IOFileType type, IOReadContext& ctx) {
-  const char* module = "";
-  const IOModuleCodec* codec = FindModuleCodec(type, &module);
-  if (codec == nullptr || codec->reader == nullptr) {
-    throw IOCodecError(std::string("codec module '") + module + "' has no reader for this format");
-  }
-  codec->reader(ctx);
-}
+void ReadWithModule(IOFileType type, IOReadContext& ctx) { RunWithModule(type, ctx, &IOModuleCodec::reader, "reader"); }
 
 void WriteWithModule(IOFileType type, IOWriteContext& ctx) {
-  const char* module = "";
-  const IOModuleCodec* codec = FindModuleCodec(type, &module);
-  if (codec == nullptr || codec->writer == nullptr) {
-    throw IOCodecError(std::string("codec module '") + module + "' has no writer for this format");
-  }
-  codec->writer(ctx);
+  RunWithModule(type, ctx, &IOModuleCodec::writer, "writer");
 }
 
 }  // namespace vorn
