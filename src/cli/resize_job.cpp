@@ -93,6 +93,18 @@ void Shape(TIEBitmap& image, const SizePlan& plan, const SizeRule& rule, TResamp
   if (plan.crop) CropCentre(image, plan.crop->width, plan.crop->height);
 }
 
+// `plan` with every side `factor` times as long (rounded, at least 1).
+SizePlan ScaledPlan(const SizePlan& plan, double factor) {
+  const auto scale = [factor](PixelSize size) {
+    return PixelSize{std::max(1, static_cast<int>(size.width * factor + 0.5)),
+                     std::max(1, static_cast<int>(size.height * factor + 0.5))};
+  };
+  SizePlan scaled = plan;
+  scaled.resample = scale(plan.resample);
+  if (plan.crop) scaled.crop = scale(*plan.crop);
+  return scaled;
+}
+
 JobOutcome EnsureFolder(const std::string& output) {
   const fs::path folder = fs::path(output).parent_path();
   if (folder.empty()) return {};
@@ -137,14 +149,9 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
   JobOutcome outcome = EnsureFolder(report.output);
   if (outcome.ok && byteTarget) {
     const auto shape = [&](TIEBitmap& target, double factor) {
-      SizePlan scaled = plan;
-      scaled.resample = {std::max(1, static_cast<int>(plan.resample.width * factor + 0.5)),
-                         std::max(1, static_cast<int>(plan.resample.height * factor + 0.5))};
-      if (plan.crop) {
-        scaled.crop = PixelSize{std::max(1, static_cast<int>(plan.crop->width * factor + 0.5)),
-                                std::max(1, static_cast<int>(plan.crop->height * factor + 0.5))};
-      }
-      Shape(target, scaled, rule, settings.filter);
+      Shape(target, ScaledPlan(plan, factor), rule, settings.filter);
+      // A smaller try states its own size in the EXIF block.
+      if (factor < 1) EditMetadata(io.Params(), MetadataEditsFor(d, settings, {target.Width(), target.Height()}));
     };
     const ByteTargetResult fitted =
         SaveWithinBytes(io, d.image, report.output, *settings.maxBytes, io.Params().JPEG_Quality, shape);
