@@ -12,6 +12,7 @@ namespace vorn {
 namespace {
 
 constexpr unsigned kMaxSavedMarker = 0xFFFF;
+constexpr int kDensityAspectOnly = 0;
 constexpr int kDensityDotsPerCm = 2;
 
 void SaveMarkers(j_decompress_ptr cinfo) {
@@ -37,9 +38,12 @@ IOJPEGColorSpace ColourSpaceOf(J_COLOR_SPACE space) {
 }
 
 void SetParameters(j_decompress_ptr cinfo, TIOParamsVals& params) {
-  if (cinfo->saw_JFIF_marker) {
-    // Units 0 (none) and 1 (inch) give the densities as they are; dots per
-    // centimetre are turned into dots per inch, keeping the integer part.
+  // Unit 0 makes the densities a pixel aspect ratio, not a resolution:
+  // libjpeg writes 1:1 by default, which is no reason to load at 1 dpi. Such
+  // a file keeps the default resolution of a file that states none.
+  if (cinfo->saw_JFIF_marker && cinfo->density_unit != kDensityAspectOnly) {
+    // Dots per centimetre are turned into dots per inch, keeping the
+    // integer part.
     const bool perCm = cinfo->density_unit == kDensityDotsPerCm;
     params.DpiX = perCm ? static_cast<int>(cinfo->X_density * 2.54) : cinfo->X_density;
     params.DpiY = perCm ? static_cast<int>(cinfo->Y_density * 2.54) : cinfo->Y_density;

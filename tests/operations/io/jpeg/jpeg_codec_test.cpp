@@ -79,6 +79,8 @@ TEST(JpegCodec, JfifDensityGivesTheDpi) {
       {"gdk-pixbuf-tests/icc-profile.jpeg", 88, 88},  // 35 dots per cm
       {"pillow/jfif_unit_cm.jpg", 2, 5},              // 1 and 2 dots per cm
       {"pillow/iptc.jpg", 300, 300},                  // no JFIF header
+      // Unit 0 with libjpeg's default 1:1: an aspect ratio, no resolution.
+      {"libjpeg-turbo-testimages/testorig.jpg", 300, 300},
   };
   for (const auto& c : cases) {
     TIEBitmap image;
