@@ -72,6 +72,15 @@ void UndoHistory::TakeSnapshot() {
   if (counter_ >= maxCounter_) throw UndoHistoryFullError();
   SaveSnapshot(counter_);
   ++counter_;
+  DropAbandonedSteps();
+}
+
+// States that Undo left behind belong to a line the new edit has replaced:
+// Redo must not bring them back over it.
+void UndoHistory::DropAbandonedSteps() {
+  std::error_code ignored;
+  int number = counter_;
+  while (std::filesystem::remove(SnapshotFileName(number), ignored)) ++number;
 }
 
 bool UndoHistory::UndoStep() {

@@ -5,7 +5,8 @@
 // number Counter() and advances the counter; UndoStep and RedoStep move the
 // counter over the files and load the one they land on. Nothing of the
 // history is held in memory. Snapshots above the counter are states that
-// Undo left behind and that Redo can return to.
+// Undo left behind and that Redo can return to, until a new snapshot starts
+// a new line and removes them.
 //
 // Ownership: the TImageIO (with the pixel buffer attached to it) belongs to
 // the caller and must outlive the history; the history folder and its files
@@ -67,6 +68,7 @@ class UndoHistory {
  private:
   void SaveSnapshot(int number);
   void LoadSnapshot(int number);
+  void DropAbandonedSteps();
 
   TImageIO& io_;
   std::function<int()> drawNumber_;

@@ -168,17 +168,23 @@ TEST_F(UndoHistoryTest, UndoAfterAResizeSkipsTheUnrecordedState) {
   EXPECT_EQ(Snapshot(image_), resized);
 }
 
-TEST_F(UndoHistoryTest, RedoAfterANewEditReachesTheAbandonedLine) {
+TEST_F(UndoHistoryTest, ANewEditAfterUndoEndsTheAbandonedLine) {
   Negative();
   Mirror();
-  const Picture mirroredNegative = Snapshot(image_);
   ASSERT_TRUE(history_.UndoStep());
   ASSERT_TRUE(history_.UndoStep());
   BlackAndWhite();
+  const Picture blackAndWhite = Snapshot(image_);
   EXPECT_EQ(history_.Counter(), 2);
+  EXPECT_FALSE(history_.RedoStep()) << "the mirrored negative must not come back over the new edit";
+  EXPECT_EQ(history_.Counter(), 2);
+  EXPECT_EQ(Snapshot(image_), blackAndWhite);
+  EXPECT_FALSE(fs::exists(history_.SnapshotFileName(3)));
+  // The new line undoes and redoes as usual.
+  ASSERT_TRUE(history_.UndoStep());
+  EXPECT_EQ(Snapshot(image_), opened_);
   ASSERT_TRUE(history_.RedoStep());
-  EXPECT_EQ(history_.Counter(), 3);
-  EXPECT_EQ(Snapshot(image_), mirroredNegative);
+  EXPECT_EQ(Snapshot(image_), blackAndWhite);
 }
 
 TEST_F(UndoHistoryTest, ASnapshotThatCannotBeCreatedLeavesTheCounter) {
