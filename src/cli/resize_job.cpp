@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 struct Decoded {
   TIEBitmap image;
   TImageIO io{&image};
-  int orientation = 1;
+  int orientation = 1;         // the EXIF orientation applied (read only with --auto-orient)
   bool pixelsChanged = false;  // turned or converted since the decode
 };
 
@@ -33,8 +33,8 @@ std::string Lower(std::string text) {
 // Turning and colour conversion, once per source.
 JobOutcome Prepare(Decoded& d, const ResizeJobSettings& settings) {
   TIOParamsVals& params = d.io.Params();
-  d.orientation = ExifOrientation(params.EXIF);
-  if (settings.autoOrient && d.orientation != 1) {
+  if (settings.autoOrient) d.orientation = ExifOrientation(params.EXIF);
+  if (d.orientation != 1) {
     ApplyExifOrientation(d.image, d.orientation);
     d.pixelsChanged = true;
   }
