@@ -4,6 +4,7 @@
 
 #include "app/program_icon.h"
 #include "app/program_lifecycle.h"
+#include "resize/resize_install.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/program_identity.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(VORN_APP_ID);
   QApplication::setWindowIcon(vorn::ProgramIcon());
   vorn::TtesulTechVornSpline window;
+  vorn::InstallResize(window);
   vorn::ProgramLifecycle lifecycle(window);
   lifecycle.FormCreate();
   window.CentreOnScreen();

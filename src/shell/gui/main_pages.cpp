@@ -8,7 +8,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <limits>
 
 #include "shell/gui/link_label.h"
 
@@ -16,7 +15,10 @@ namespace vorn {
 
 namespace {
 
-constexpr double kUnboundedSize = std::numeric_limits<int>::max();
+// The size boxes have no bounds of their own; this only keeps what they can
+// show finite (a saturated target in percent of a 1-pixel picture).
+constexpr double kUnboundedSize = 1e15;
+constexpr int kSizeBoxWidth = 120;
 
 // Builds one page: controls are direct children of the page (the language
 // files find them there), laid out top to bottom.
@@ -112,7 +114,9 @@ QDoubleSpinBox* SizeBox(PageBuilder& page, const char* name) {
   auto* box = page.Named(new QDoubleSpinBox(page.Page()), name);
   box->setRange(-kUnboundedSize, kUnboundedSize);
   box->setDecimals(0);
-  box->setMinimumWidth(110);
+  // Fixed: the range would otherwise make the box as wide as its largest
+  // number.
+  box->setFixedWidth(kSizeBoxWidth);
   return box;
 }
 
@@ -125,9 +129,14 @@ QComboBox* FixedList(PageBuilder& page, const char* name, const QStringList& ite
 void BuildResizePage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsResize");
   p.tsResize = page.Page();
-  p.labActualSize = page.Label("labActualSize", "Actual size (Width x Height, pixels):");
+  // The caption takes the column's width (and wraps where a language makes
+  // it longer); the size goes on the line below.
+  p.labActualSize = page.Caption("labActualSize", "Actual size (Width x Height, pixels):");
   p.lblActualSize = page.Label("lblActualSize", "");
-  page.Row(p.labActualSize, p.lblActualSize);
+  QFont bold = p.lblActualSize->font();
+  bold.setBold(true);
+  p.lblActualSize->setFont(bold);
+  page.Layout()->addWidget(p.lblActualSize);
   p.labWichMeasure = page.Caption("labWichMeasure", "Wich measure unit do you want to use?");
   p.cbMeasure = FixedList(page, "cbMeasure", {"Pixels", "%", "Cm", "Inches"});
   page.Layout()->addWidget(p.cbMeasure);
@@ -186,10 +195,10 @@ void BuildSharpPage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsSharp");
   p.tsSharp = page.Page();
   p.lblBackToHome4 = page.Named(new LinkLabel("Back to home", p.tsSharp), "lblBackToHome4");
-  p.labPasses = page.Label("labPasses", "Passes (1-8):");
+  p.labPasses = page.Label("labPasses", "Passes:");
   p.sePasses = page.Spin("sePasses", 1, 8);
   page.Row(p.labPasses, p.sePasses);
-  p.labFactor = page.Label("labFactor", "Factor (1-100):");
+  p.labFactor = page.Label("labFactor", "Factor:");
   p.seFactor = page.Spin("seFactor", 1, 100);
   page.Row(p.labFactor, p.seFactor);
   page.Gap(8);
@@ -201,7 +210,7 @@ void BuildBlurPage(QStackedWidget* stack, MainPages& p) {
   PageBuilder page(stack, "tsBlur");
   p.tsBlur = page.Page();
   p.lblBackToHome6 = page.Named(new LinkLabel("Back to home", p.tsBlur), "lblBackToHome6");
-  p.labPassesBlur = page.Label("labPassesBlur", "Passes (1-100):");
+  p.labPassesBlur = page.Label("labPassesBlur", "Passes");
   p.sePassesBlur = page.Spin("sePassesBlur", 1, 100);
   page.Row(p.labPassesBlur, p.sePassesBlur);
   page.Gap(8);
@@ -217,13 +226,13 @@ void BuildRotatePage(QStackedWidget* stack, MainPages& p) {
   p.lblRotate90Counter = page.Link("lblRotate90Counter", QString::fromUtf8("Rotate 90° counter-clockwise"));
   p.lblRotate180 = page.Link("lblRotate180", QString::fromUtf8("Rotate 180°"));
   page.Gap(8);
-  p.labCustomRotate = page.Label("labCustomRotate", "Custom angle:");
+  p.labCustomRotate = page.Label("labCustomRotate", "Custom:");
   p.seRotateValue = page.Named(new QDoubleSpinBox(p.tsRotate), "seRotateValue");
   p.seRotateValue->setRange(-180, 180);
   p.seRotateValue->setDecimals(0);
-  p.labGrade = page.Label("labGrade", "degrees");
+  p.labGrade = page.Label("labGrade", QString::fromUtf8("°"));
   page.Row(p.labCustomRotate, p.seRotateValue, p.labGrade);
-  p.lblRotateCustom = page.Link("lblRotateCustom", "Rotate by the custom angle");
+  p.lblRotateCustom = page.Link("lblRotateCustom", "Rotate Custom");
   page.Finish(p.lblBacktoHome5);
 }
 

@@ -26,6 +26,7 @@
 #include "shell/gui/window_art.h"
 #include "shell/gui/window_dragger.h"
 #include "shell/gui/zoom_bar.h"
+#include "shell/jobs/command_lock.h"
 
 namespace vorn {
 
@@ -46,6 +47,8 @@ TtesulTechVornSpline::TtesulTechVornSpline(QWidget* parent)
   setObjectName("TtesulTechVornSpline");
   setWindowTitle(kApplicationTitle);
   setAcceptDrops(true);
+  lock_ = new CommandLock(this);
+  connect(lock_, &CommandLock::heldChanged, this, [this](bool held) { SetCommandsEnabled(!held); });
   BuildLayout();
   dialogPrompts_ = std::make_unique<DialogPrompts>(this);
   document_ = std::make_unique<ImageDocument>(
@@ -170,10 +173,18 @@ void TtesulTechVornSpline::ConnectDocumentCommands() {
   };
   OnClick(pages_.lblsaveAs, &LinkLabel::clicked, this, saveAs);
   OnClick(menus_.saveAsSubFile, &QAction::triggered, this, saveAs);
-  OnClick(bottomBar_->sbUndo, &QToolButton::clicked, this, [this] { UndoClick(); });
-  OnClick(menus_.undoSubEdit, &QAction::triggered, this, [this] { UndoClick(); });
-  OnClick(bottomBar_->sbRedo, &QToolButton::clicked, this, [this] { RedoClick(); });
-  OnClick(menus_.redoSubEdit, &QAction::triggered, this, [this] { RedoClick(); });
+  // Undo and redo wait while background work runs: its result would
+  // silently replace the step.
+  const auto undo = [this] {
+    if (!lock_->IsHeld()) UndoClick();
+  };
+  const auto redo = [this] {
+    if (!lock_->IsHeld()) RedoClick();
+  };
+  OnClick(bottomBar_->sbUndo, &QToolButton::clicked, this, undo);
+  OnClick(menus_.undoSubEdit, &QAction::triggered, this, undo);
+  OnClick(bottomBar_->sbRedo, &QToolButton::clicked, this, redo);
+  OnClick(menus_.redoSubEdit, &QAction::triggered, this, redo);
 }
 
 void TtesulTechVornSpline::ConnectChrome() {

@@ -29,6 +29,7 @@
 namespace vorn {
 
 class BottomBarWidget;
+class CommandLock;
 class DocumentPrompts;
 class ImageDocument;
 class TImageView;
@@ -72,6 +73,10 @@ class TtesulTechVornSpline : public QWidget {
   bool CommandsEnabled() const { return commandsEnabled_; }
   void CentreOnScreen();
   SizeModelHooks& SizeModel() { return sizeModel_; }
+  // The one lock of the window's background work (resize, edits, batch):
+  // while it is held the commands are disabled, and undo, redo, drops and
+  // closing wait for the work to end.
+  CommandLock& Lock() { return *lock_; }
 
   // --- localisation ---
   void ApplyLanguage(std::string fileName);
@@ -158,6 +163,7 @@ class TtesulTechVornSpline : public QWidget {
   std::vector<LanguageEntry> languages_;
   RecentFileList recentFiles_;
   SizeModelHooks sizeModel_;
+  CommandLock* lock_;
   bool commandsEnabled_ = true;
   bool inFormResize_ = false;
 };

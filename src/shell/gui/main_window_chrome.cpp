@@ -13,6 +13,7 @@
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/top_bar.h"
 #include "shell/gui/window_dragger.h"
+#include "shell/jobs/command_lock.h"
 
 namespace vorn {
 
@@ -84,6 +85,9 @@ bool TtesulTechVornSpline::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TtesulTechVornSpline::closeEvent(QCloseEvent* event) {
+  // Background work ends first: its result is part of what the user is
+  // asked to save, and its files live in the temp folder removed at exit.
+  lock_->WaitUntilFree();
   bool closing = true;
   if (OnFormClose) {
     closing = OnFormClose();

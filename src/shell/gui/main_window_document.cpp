@@ -30,6 +30,8 @@ bool TtesulTechVornSpline::LoadAndRecord(const std::string& path, bool addToRece
   }
   WriteConfigString("Folder", "load", FolderOf(path));
   if (addToRecent) AddRecentFile();
+  // The Resize page shows the new picture's size at once.
+  if (sizeModel_.ShowTargetSize) sizeModel_.ShowTargetSize();
   return true;
 }
 

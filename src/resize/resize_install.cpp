@@ -1,0 +1,15 @@
+#include "resize/resize_install.h"
+
+#include "resize/resize_job.h"
+#include "resize/resize_page.h"
+
+namespace vorn {
+
+ResizeParts InstallResize(TtesulTechVornSpline& window) {
+  ResizeParts parts;
+  parts.page = new ResizePage(window);
+  parts.job = new ResizeJob(window);
+  return parts;
+}
+
+}  // namespace vorn

@@ -1,0 +1,92 @@
+#include "shell/jobs/background_job.h"
+
+#include <QTimer>
+#include <exception>
+#include <new>
+
+#include "shell/jobs/command_lock.h"
+#include "shell/jobs/progress_window.h"
+
+namespace vorn {
+
+JobBusyError::JobBusyError(const QString& holder)
+    : std::runtime_error(QStringLiteral("Please wait: \"%1\" is still running.").arg(holder).toStdString()) {}
+
+void JobThread::run() {
+  JobProgress idle(*this, {});
+  JobProgress& progress = progress_ != nullptr ? *progress_ : idle;
+  try {
+    outcome_ = Work(progress);
+  } catch (const std::bad_alloc&) {
+    outcome_ = JobOutcome::Failure("Out of memory");
+  } catch (const std::exception& error) {
+    outcome_ = JobOutcome::Failure(error.what());
+  } catch (...) {
+    outcome_ = JobOutcome::Failure("Unknown error");
+  }
+}
+
+BackgroundJob::BackgroundJob(CommandLock& lock, std::unique_ptr<JobThread> thread, JobOptions options,
+                             Completion completion)
+    : lock_(lock),
+      thread_(std::move(thread)),
+      options_(std::move(options)),
+      completion_(std::move(completion)),
+      progress_(*this, [this](int percent) { ShowProgress(percent); }) {}
+
+BackgroundJob::~BackgroundJob() {
+  // Only reached after Finish, when the thread has ended; the wait is for a
+  // job torn down with the program.
+  if (thread_ != nullptr && thread_->isRunning()) thread_->wait();
+  delete window_.data();
+}
+
+BackgroundJob* BackgroundJob::Start(CommandLock& lock, std::unique_ptr<JobThread> thread, JobOptions options,
+                                    Completion completion) {
+  if (!lock.TryAcquire(options.name)) throw JobBusyError(lock.Holder());
+  auto* job = new BackgroundJob(lock, std::move(thread), std::move(options), std::move(completion));
+  job->Run();
+  return job;
+}
+
+void BackgroundJob::Run() {
+  thread_->SetProgress(&progress_);
+  // Queued: the completion runs on this thread once the worker has ended.
+  connect(thread_.get(), &QThread::finished, this, &BackgroundJob::Finish, Qt::QueuedConnection);
+  if (!options_.windowTitle.isEmpty()) {
+    if (options_.windowDelayMs <= 0) {
+      OpenWindow();
+    } else {
+      QTimer::singleShot(options_.windowDelayMs, this, [this] {
+        if (!finished_) OpenWindow();
+      });
+    }
+  }
+  thread_->start();
+}
+
+void BackgroundJob::OpenWindow() {
+  window_ = new TfrmResizeAction(options_.windowTitle);
+  if (progress_.Last() >= 0) window_->ShowProgress(static_cast<std::uint16_t>(progress_.Last()));
+  window_->ShowNow();
+}
+
+void BackgroundJob::ShowProgress(int percent) {
+  if (window_ != nullptr) window_->ShowProgress(static_cast<std::uint16_t>(percent));
+  if (options_.onProgress) options_.onProgress(percent);
+}
+
+void BackgroundJob::Finish() {
+  finished_ = true;
+  thread_->wait();
+  if (window_ != nullptr) window_->hide();
+  try {
+    if (completion_) completion_(thread_->Outcome());
+  } catch (...) {
+    // The completion reports its own failures; the lock must come back.
+  }
+  lock_.Release();
+  deleteLater();
+}
+
+}  // namespace vorn
