@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <mutex>
@@ -112,9 +113,11 @@ bool Succeeded(const JobReport& job) {
 }
 
 void PrintPlan(const std::vector<JobReport>& jobs) {
-  std::cout << PlanTableHeading() << '\n';
+  std::size_t sourceWidth = 0;
+  for (const JobReport& job : jobs) sourceWidth = std::max(sourceWidth, job.source.size());
+  std::cout << PlanTableHeading(sourceWidth) << '\n';
   for (const JobReport& job : jobs) {
-    for (const auto& line : PlanTableLines(job)) std::cout << line << '\n';
+    for (const auto& line : PlanTableLines(job, sourceWidth)) std::cout << line << '\n';
   }
   std::cout << std::flush;
 }

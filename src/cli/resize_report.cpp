@@ -1,5 +1,6 @@
 #include "cli/resize_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -8,10 +9,11 @@ namespace {
 
 std::string SizeText(PixelSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
-std::string Row(const std::string& source, const std::string& sourceSize, const std::string& target,
+std::string Row(std::string source, std::size_t sourceWidth, const std::string& sourceSize, const std::string& target,
                 const std::string& output, const std::string& action, const std::string& reason) {
   char fixed[64];
   std::snprintf(fixed, sizeof fixed, "%-11s  %-11s  %-6s  ", sourceSize.c_str(), target.c_str(), action.c_str());
+  source.resize(std::max(source.size(), sourceWidth), ' ');
   std::string line = source + "  " + fixed + output;
   if (!reason.empty()) line += "  (" + reason + ")";
   return line;
@@ -31,19 +33,20 @@ nlohmann::ordered_json SourcePart(const JobReport& job, double milliseconds, boo
 
 }  // namespace
 
-std::string PlanTableHeading() {
-  return Row("SOURCE", "SOURCE SIZE", "TARGET", "OUTPUT", "ACTION", "") + "\n" + std::string(72, '-');
+std::string PlanTableHeading(std::size_t sourceWidth) {
+  const std::string heading = Row("SOURCE", sourceWidth, "SOURCE SIZE", "TARGET", "OUTPUT", "ACTION", "");
+  return heading + "\n" + std::string(std::max<std::size_t>(heading.size(), 72), '-');
 }
 
-std::vector<std::string> PlanTableLines(const JobReport& job) {
+std::vector<std::string> PlanTableLines(const JobReport& job, std::size_t sourceWidth) {
   std::vector<std::string> lines;
   if (!job.loaded) {
-    lines.push_back(Row(job.source, "?", "-", "-", "fail", job.reason));
+    lines.push_back(Row(job.source, sourceWidth, "?", "-", "-", "fail", job.reason));
     return lines;
   }
   for (const OutputReport& out : job.outputs) {
-    lines.push_back(Row(job.source, SizeText(job.sourceSize), SizeText(out.written), out.output, ActionName(out.action),
-                        out.reason));
+    lines.push_back(Row(job.source, sourceWidth, SizeText(job.sourceSize), SizeText(out.written), out.output,
+                        ActionName(out.action), out.reason));
   }
   return lines;
 }

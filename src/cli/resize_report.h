@@ -11,9 +11,10 @@
 
 namespace vorn::cli {
 
-// The table's heading line and one line per output (or failed source).
-std::string PlanTableHeading();
-std::vector<std::string> PlanTableLines(const JobReport& job);
+// The table's heading line and one line per output (or failed source);
+// the source column is `sourceWidth` characters wide.
+std::string PlanTableHeading(std::size_t sourceWidth);
+std::vector<std::string> PlanTableLines(const JobReport& job, std::size_t sourceWidth);
 
 // One line per output, or one for a source that failed before any output:
 // {"source", "source_width", "source_height", "output", "action" (write,
