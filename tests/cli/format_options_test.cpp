@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "bitmap_test_util.h"
 #include "operations/io/image_io.h"
+#include "operations/io/io_test_util.h"
 #include "tool_runner.h"
 
 namespace vorn::cli {
