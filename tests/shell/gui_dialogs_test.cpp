@@ -1,9 +1,7 @@
 // The open and save dialogs, their file type lists, the preview pane, the
 // format options behind Advanced, and the "%s" texts of the questions.
 #include <QCheckBox>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,26 +137,6 @@ TEST_F(DialogTest, FormatOptionsStartFromTheGivenParameters) {
   EXPECT_TRUE(result.BMP_Compression);
   EXPECT_EQ(result.DpiX, 72);
   EXPECT_EQ(result.DpiY, 300);
-}
-
-TEST_F(DialogTest, FormatOptionsOfTodaysFormatsReachTheParameters) {
-  TIOParamsVals params;
-  params.JXL_Distance = 0;  // lossless
-  FormatOptionsDialog options(nullptr, params, "webp");
-  EXPECT_TRUE(options.findChild<QCheckBox*>("cbJxlLossless")->isChecked());
-  EXPECT_FALSE(options.findChild<QDoubleSpinBox*>("seJxlDistance")->isEnabled());
-  options.findChild<QSpinBox*>("seWebpQuality")->setValue(55);
-  options.findChild<QCheckBox*>("cbAvifLossless")->setChecked(true);
-  EXPECT_FALSE(options.findChild<QSpinBox*>("seAvifQuality")->isEnabled());
-  options.findChild<QSpinBox*>("seAvifSpeed")->setValue(9);
-  options.findChild<QCheckBox*>("cbJxlLossless")->setChecked(false);
-  options.findChild<QDoubleSpinBox*>("seJxlDistance")->setValue(2.5);
-  const TIOParamsVals result = options.Params();
-  EXPECT_EQ(result.WEBP_Quality, 55);
-  EXPECT_FALSE(result.WEBP_Lossless);
-  EXPECT_TRUE(result.AVIF_Lossless);
-  EXPECT_EQ(result.AVIF_Speed, 9);
-  EXPECT_DOUBLE_EQ(result.JXL_Distance, 2.5);
 }
 
 TEST_F(DialogTest, FormatOptionsOfTodaysFormatsReachTheParameters) {

@@ -4,13 +4,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
 #include <vector>
 
 namespace vorn {
@@ -51,15 +49,6 @@ void DisableWhenTicked(QCheckBox* lossless, const std::vector<QWidget*>& lossySe
   update();
 }
 
-// A lossless switch greys out the settings it makes pointless.
-void DisableWhenTicked(QCheckBox* lossless, const std::vector<QWidget*>& lossySettings) {
-  const auto update = [lossless, lossySettings] {
-    for (QWidget* setting : lossySettings) setting->setEnabled(!lossless->isChecked());
-  };
-  QObject::connect(lossless, &QCheckBox::toggled, lossless, update);
-  update();
-}
-
 template <typename Enum>
 Enum FromIndex(const QComboBox* list) {
   return static_cast<Enum>(list->currentIndex());
@@ -81,9 +70,6 @@ FormatOptionsDialog::FormatOptionsDialog(QWidget* parent, const TIOParamsVals& p
   pages_->addTab(BuildBmpPage(), "BMP");
   pages_->addTab(BuildPngPage(), "PNG");
   pages_->addTab(BuildTiffPage(), "TIFF");
-  pages_->addTab(BuildWebpPage(), "WebP");
-  pages_->addTab(BuildAvifPage(), "AVIF");
-  pages_->addTab(BuildJxlPage(), "JPEG XL");
   pages_->addTab(BuildWebpPage(), "WebP");
   pages_->addTab(BuildAvifPage(), "AVIF");
   pages_->addTab(BuildJxlPage(), "JPEG XL");
@@ -191,47 +177,6 @@ QWidget* FormatOptionsDialog::BuildJxlPage() {
   return page;
 }
 
-QWidget* FormatOptionsDialog::BuildWebpPage() {
-  auto* page = new QWidget;
-  webpQuality_ = NumberBox(page, "seWebpQuality", 0, 100, original_.WEBP_Quality);
-  webpLossless_ = Tick(page, "cbWebpLossless", "Lossless (every pixel kept)", original_.WEBP_Lossless);
-  auto* form = new QFormLayout(page);
-  form->addRow("Quality (0-100):", webpQuality_);
-  form->addRow(webpLossless_);
-  DisableWhenTicked(webpLossless_, {webpQuality_});
-  return page;
-}
-
-QWidget* FormatOptionsDialog::BuildAvifPage() {
-  auto* page = new QWidget;
-  avifQuality_ = NumberBox(page, "seAvifQuality", 0, 100, original_.AVIF_Quality);
-  avifSpeed_ = NumberBox(page, "seAvifSpeed", 0, 10, original_.AVIF_Speed);
-  avifLossless_ = Tick(page, "cbAvifLossless", "Lossless (every pixel kept)", original_.AVIF_Lossless);
-  auto* form = new QFormLayout(page);
-  form->addRow("Quality (0-100):", avifQuality_);
-  form->addRow("Speed (0 smallest - 10 fastest):", avifSpeed_);
-  form->addRow(avifLossless_);
-  DisableWhenTicked(avifLossless_, {avifQuality_});
-  return page;
-}
-
-QWidget* FormatOptionsDialog::BuildJxlPage() {
-  auto* page = new QWidget;
-  jxlDistance_ = new QDoubleSpinBox(page);
-  jxlDistance_->setObjectName("seJxlDistance");
-  jxlDistance_->setRange(0.01, 25.0);
-  jxlDistance_->setDecimals(2);
-  jxlDistance_->setSingleStep(0.1);
-  // A lossless setting shows the usual distance, ready for unticking.
-  jxlDistance_->setValue(original_.JXL_Distance > 0 ? original_.JXL_Distance : 1.0);
-  jxlLossless_ = Tick(page, "cbJxlLossless", "Lossless (every pixel kept)", original_.JXL_Distance <= 0);
-  auto* form = new QFormLayout(page);
-  form->addRow("Distance (1 = visually lossless):", jxlDistance_);
-  form->addRow(jxlLossless_);
-  DisableWhenTicked(jxlLossless_, {jxlDistance_});
-  return page;
-}
-
 QWidget* FormatOptionsDialog::BuildResolutionPage() {
   auto* page = new QWidget;
   dpiX_ = NumberBox(page, "seDpiX", 1, kLargestDpi, std::max(1, original_.DpiX));
@@ -268,12 +213,6 @@ TIOParamsVals FormatOptionsDialog::Params() const {
   params.PNG_Filter = FromIndex<IOPNGFilter>(pngFilter_);
   params.PNG_Compression = pngCompression_->value();
   params.TIFF_Compression = FromIndex<IOTIFFCompression>(tiffCompression_);
-  params.WEBP_Quality = webpQuality_->value();
-  params.WEBP_Lossless = webpLossless_->isChecked();
-  params.AVIF_Quality = avifQuality_->value();
-  params.AVIF_Speed = avifSpeed_->value();
-  params.AVIF_Lossless = avifLossless_->isChecked();
-  params.JXL_Distance = jxlLossless_->isChecked() ? 0.0 : jxlDistance_->value();
   params.WEBP_Quality = webpQuality_->value();
   params.WEBP_Lossless = webpLossless_->isChecked();
   params.AVIF_Quality = avifQuality_->value();
