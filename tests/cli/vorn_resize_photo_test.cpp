@@ -204,6 +204,38 @@ TEST_F(PhotoTool, AProfileIsKeptByDefaultAndConvertedWithToSrgb) {
   EXPECT_FALSE(Near(Pixel(decoded, 5, 5), Pixel(converted, 5, 5), 2));
 }
 
+// A profile larger than one marker travels in numbered chunks; a PNG's
+// profile reaches a JPEG output that way too.
+TEST_F(PhotoTool, AProfileLargerThanAMarkerIsSplitAndComesBackWhole) {
+  std::vector<std::uint8_t> large = test::AdobeRgbProfile();
+  large.resize(150'000, 0);  // three chunks, the header saying so
+  large[0] = 0, large[1] = 0x02, large[2] = 0x49, large[3] = 0xF0;
+  const std::string source = MakeColours("large.png", 20, 10, {}, large);
+  ASSERT_EQ(Run({"resize", "-q", "--long-edge", "10", "-o", At("large.jpg"), source}).exitCode, 0);
+  TIEBitmap out;
+  TIOParamsVals params;
+  Load(At("large.jpg"), out, &params);
+  EXPECT_EQ(params.ICCProfile, large);
+  int chunks = 0;
+  for (const IOMarker& m : params.JPEG_MarkerList) chunks += m.code == 0xE2 ? 1 : 0;
+  EXPECT_EQ(chunks, 3);
+
+  // A profile whose header states another length is damaged: it is left
+  // out, and the picture is still written.
+  std::vector<std::uint8_t> damaged = test::AdobeRgbProfile();
+  damaged.resize(damaged.size() + 10);
+  TIEBitmap picture;
+  Load(source, picture);
+  TImageIO io(&picture);
+  io.Params().ICCProfile = damaged;
+  io.Params().EmbedICCProfile = true;
+  io.SaveToFile(At("damaged.png"));
+  EXPECT_FALSE(io.Aborted()) << io.AbortReason();
+  TIOParamsVals reloaded;
+  Load(At("damaged.png"), picture, &reloaded);
+  EXPECT_TRUE(reloaded.ICCProfile.empty());
+}
+
 TEST_F(PhotoTool, StripGpsDropsOnlyTheLocationAndStripKeepsOnlyTheProfile) {
   const std::vector<std::uint8_t> adobe = test::AdobeRgbProfile();
   const std::string source =

@@ -11,11 +11,16 @@
 
 namespace vorn {
 
-// Whether the profile's header says its device colours are RGB.
+// Whether the profile's header says its device colours are RGB and states
+// the profile's own length (a profile cut short or padded is damaged, and
+// PNG's library refuses the whole file for it).
 inline bool IsRgbIccProfile(const std::vector<std::uint8_t>& profile) {
   constexpr std::size_t kHeaderSize = 128;
   constexpr std::size_t kColourSpaceOffset = 16;
-  return profile.size() >= kHeaderSize && std::memcmp(&profile[kColourSpaceOffset], "RGB ", 4) == 0;
+  if (profile.size() < kHeaderSize || std::memcmp(&profile[kColourSpaceOffset], "RGB ", 4) != 0) return false;
+  const std::size_t declared = std::size_t{profile[0]} << 24 | std::size_t{profile[1]} << 16 |
+                               std::size_t{profile[2]} << 8 | std::size_t{profile[3]};
+  return declared == profile.size();
 }
 
 // The profile a colour (RGB or RGBA) output should carry; null for none.
