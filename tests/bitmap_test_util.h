@@ -30,6 +30,15 @@ inline void PaintRGB(TIEBitmap& bitmap, const std::function<RgbTriple(int, int)>
   bitmap.FlushRows();
 }
 
+// Every row's used bytes, top to bottom (no padding): two buffers with the
+// same picture give the same bytes whatever their storage.
+inline std::vector<std::uint8_t> PixelBytes(TIEBitmap& bitmap) {
+  std::vector<std::uint8_t> bytes;
+  const int used = (bitmap.Width() * bitmap.BitCount() + 7) / 8;
+  for (int y = 0; y < bitmap.Height(); ++y) bytes.insert(bytes.end(), bitmap.Row(y), bitmap.Row(y) + used);
+  return bytes;
+}
+
 inline RgbTriple PixelRGB(TIEBitmap& bitmap, int x, int y) {
   const std::uint8_t* row = bitmap.Row(y);
   return RgbTriple{row[3 * x], row[3 * x + 1], row[3 * x + 2]};

@@ -5,6 +5,7 @@
 #include "app/program_icon.h"
 #include "app/program_lifecycle.h"
 #include "resize/resize_install.h"
+#include "shell/edits/edit_commands.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/program_identity.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(vorn::ProgramIcon());
   vorn::TtesulTechVornSpline window;
   vorn::InstallResize(window);
+  vorn::InstallEditCommands(window);
   vorn::ProgramLifecycle lifecycle(window);
   lifecycle.FormCreate();
   window.CentreOnScreen();

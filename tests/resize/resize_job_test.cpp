@@ -28,13 +28,6 @@ unsigned PhotoColour(int x, int y) {
   return r << 16 | g << 8 | b;
 }
 
-std::vector<std::uint8_t> Pixels(TIEBitmap& bitmap) {
-  std::vector<std::uint8_t> bytes;
-  const int used = (bitmap.Width() * bitmap.BitCount() + 7) / 8;
-  for (int y = 0; y < bitmap.Height(); ++y) bytes.insert(bytes.end(), bitmap.Row(y), bitmap.Row(y) + used);
-  return bytes;
-}
-
 int CountInTodayLog(const std::string& text) {
   std::ifstream log(LogFilePath(QDate::currentDate()));
   int count = 0;
@@ -67,7 +60,7 @@ class ResizeJobTest : public ResizeWindowTest {
     TImageIO io(&expected);
     io.LoadFromFile(source);
     TImageProc(&expected).Resample(width, height, filter);
-    return Pixels(expected);
+    return PixelBytes(expected);
   }
 
   std::string source;
@@ -84,7 +77,7 @@ TEST_F(ResizeJobTest, EveryListEntryGivesTheEnginesResult) {
     TIEBitmap& result = Document().View().Bitmap();
     ASSERT_EQ(result.Width(), width);
     ASSERT_EQ(result.Height(), height);
-    EXPECT_EQ(Pixels(result), EngineResult(width, height, kResizeMethods[index].filter))
+    EXPECT_EQ(PixelBytes(result), EngineResult(width, height, kResizeMethods[index].filter))
         << kResizeMethods[index].builtInText;
     EXPECT_EQ(Target(), (PixelSize{width, height}));
     EXPECT_TRUE(Document().IsModified());
@@ -141,12 +134,12 @@ TEST_F(ResizeJobTest, TheDocumentKeepsItsFileParameters) {
 TEST_F(ResizeJobTest, UndoAfterAResizeReturnsThePictureJustBeforeIt) {
   TIEBitmap& picture = Document().View().Bitmap();
   TImageProc(&picture).Negative();
-  const auto negative = Pixels(picture);
+  const auto negative = PixelBytes(picture);
   Document().SetTargetSize(10, 10);
   ASSERT_TRUE(RunJob());
   window->UndoClick();
   EXPECT_EQ(picture.Width(), 37);
-  EXPECT_EQ(Pixels(picture), negative);
+  EXPECT_EQ(PixelBytes(picture), negative);
 }
 
 struct FailureCase {
@@ -194,7 +187,7 @@ TEST_F(ResizeJobTest, AFailureLeavesTheDocumentAsItWas) {
     Open(source);
     Document().SetModified(false);
     Document().View().IO().Params().JPEG_Quality = 77;
-    const auto before = Pixels(Document().View().Bitmap());
+    const auto before = PixelBytes(Document().View().Bitmap());
     errors.clear();
     const int failuresBefore = CountInTodayLog("Resize fail");
     parts.job->SetSeams(c.seams(Folder("")));
@@ -204,7 +197,7 @@ TEST_F(ResizeJobTest, AFailureLeavesTheDocumentAsItWas) {
     } else {
       Pages().lblGoResize->clicked();
     }
-    EXPECT_EQ(Pixels(Document().View().Bitmap()), before) << c.name;
+    EXPECT_EQ(PixelBytes(Document().View().Bitmap()), before) << c.name;
     EXPECT_FALSE(Document().IsModified()) << c.name;
     EXPECT_EQ(Document().View().IO().Params().JPEG_Quality, 77) << c.name;
     ASSERT_EQ(errors.size(), 1u) << c.name;

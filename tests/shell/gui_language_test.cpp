@@ -93,7 +93,7 @@ TEST_F(LanguageTest, NewEmptyLanguageKeepsEnglishAndFillsTheFile) {
   EXPECT_EQ(Value(file, "tsMain", "lblOpenAnImage"), "Open an image");
   EXPECT_EQ(Value(file, "tsMain", "lblTitolo"), "What do you want to do?");
   EXPECT_EQ(Value(file, "tsResize", "cbAspectRatio"), "Mantain aspect ratio");
-  EXPECT_EQ(Value(file, "tsRotate", "labGrade"), "degrees");
+  EXPECT_EQ(Value(file, "tsRotate", "labGrade"), "°");
   EXPECT_EQ(Value(file, "cbResizeMethod", "5"), "B-Spline Filter");
   EXPECT_EQ(Value(file, "cbMeasure", "3"), "Inches");
   EXPECT_EQ(Value(file, "ImageTitle", "Preview zoom"), "Preview zoom:");
