@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/arg_parser.h"
+#include "cli/output_plan.h"
 #include "operations/io/codec_registry.h"
 
 namespace vorn::cli {
@@ -18,6 +19,12 @@ void AddFolder(const std::string& folder, std::vector<SourceFile>& sources) {
   for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
        !error && it != end; it.increment(error)) {
     std::error_code typeError;
+    // A run without -o writes into "resized to ..." folders beside the
+    // sources; the next run over the same tree must not take them as sources.
+    if (it->is_directory(typeError) && it->path().filename().string().rfind(ResizedFolderName(""), 0) == 0) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(typeError) && FindReader(it->path().string()) != nullptr) {
       found.push_back(it->path().string());
     }

@@ -1,6 +1,7 @@
 // The source files of a `vorn resize` run: the files named on the command
 // line, and with -r every picture below the folders named (those with a
-// reader for their extension), in name order so that runs are repeatable.
+// reader for their extension), in name order so that runs are repeatable;
+// the "resized to ..." folders that earlier runs wrote are passed over.
 #pragma once
 
 #include <string>

@@ -370,6 +370,14 @@ TEST_F(PhotoTool, NamePatternsAndTreesWithRecursiveFolders) {
   EXPECT_TRUE(fs::exists(dir_ / "out" / "top-20x15.png"));
   EXPECT_TRUE(fs::exists(dir_ / "out" / "x" / "y" / "deep-15x20.jpg"));
   EXPECT_EQ(Run({"resize", "-q", "--long-edge", "20", At("in")}).exitCode, 2) << "a folder needs -r";
+
+  // Beside the sources, twice: the second run does not resize the first
+  // run's results again.
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(Run({"resize", "-q", "-r", "--long-edge", "10", At("in")}).exitCode, 0);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "in" / "resized to long edge 10" / "top.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "in" / "resized to long edge 10" / "resized to long edge 10"));
 }
 
 TEST_F(PhotoTool, MaxBytesFindsAQualityThatFitsOrSaysItCannot) {
