@@ -73,7 +73,7 @@ inline void StoreHead(std::uint8_t* out, const std::uint8_t* held, const RowChun
 // [x, x + 16) for any x. Returns where the stores stopped: the bytes from
 // there on are the caller's.
 template <typename Chunk>
-VORN_SSE41 VORN_LOOP_BODY int StoreRowChunks16(std::uint8_t* out, int bytes, RowWrite write, const Chunk& chunk) {
+VORN_SSE41_INLINE int StoreRowChunks16(std::uint8_t* out, int bytes, RowWrite write, const Chunk& chunk) {
   constexpr int kWidth = 16;
   const RowChunks chunks(out, bytes, write, kWidth);
   int x = 0;

@@ -28,6 +28,7 @@ SimdLevel SupportedSimdLevel();
 #define VORN_AVX2 __attribute__((target("avx2")))
 // For per-pixel helpers of the row loops: a call per pixel costs more
 // than the pixel.
+#define VORN_SSE41_INLINE __attribute__((target("sse4.1"), always_inline)) inline
 #define VORN_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 // A plain loop body that each level's caller compiles as its own copy,
 // so the compiler widens it into that level's vectors.
