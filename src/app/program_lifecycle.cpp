@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/placeholder_picture.h"
@@ -24,6 +28,16 @@ namespace {
 constexpr int kLogRuleLength = 63;
 constexpr int kPercentUnit = 1;
 
+bool TryWritePlaceholder(const std::string& path) {
+  try {
+    WritePlaceholderPicture(path);
+    return true;
+  } catch (const std::exception& error) {
+    WriteLog(error.what());
+    return false;
+  }
+}
+
 }  // namespace
 
 ProgramLifecycle::ProgramLifecycle(TtesulTechVornSpline& window) : window_(window) {
@@ -37,19 +51,27 @@ ProgramLifecycle::ProgramLifecycle(TtesulTechVornSpline& window) : window_(windo
   window_.OnFormClose = [this] { return FormClose(); };
 }
 
+// Every step runs even when an earlier one failed, so that one file the
+// system refuses never leaves the splash up or the window half built; the
+// failures are shown together once the splash is on its way out.
 void ProgramLifecycle::FormCreate() {
-  RunCommand(&window_, [this] {
-    WriteStartLog();
-    ShowSplash();
-    window_.Document().SetOpen(false);
-    SettleLocalMode();
-    window_.LoadLanguageSetting();
-    window_.ShowPage(kPageMain);
-    LoadPlaceholder();
-    SetResizePageDefaults();
-    window_.LoadRecentFiles();
-    window_.UpdateStatusLine();
-  });
+  QStringList failures;
+  const auto step = [&failures](const std::function<void()>& run) {
+    const std::optional<QString> failure = CatchCommandError(run);
+    if (failure && !failures.contains(*failure)) failures << *failure;
+  };
+  step([this] { WriteStartLog(); });
+  ShowSplash();
+  window_.Document().SetOpen(false);
+  step([] { SettleLocalMode(); });
+  step([this] { window_.LoadLanguageSetting(); });
+  step([this] { window_.ShowPage(kPageMain); });
+  step([this] { LoadPlaceholder(); });
+  step([this] { SetResizePageDefaults(); });
+  step([this] { window_.LoadRecentFiles(); });
+  step([this] { window_.UpdateStatusLine(); });
+  if (splash_ != nullptr && !splash_->Timer->isActive()) splash_->SplashStep();
+  if (!failures.isEmpty()) ShowDefaultError(&window_, failures.join('\n'));
 }
 
 void ProgramLifecycle::WriteStartLog() {
@@ -66,17 +88,17 @@ void ProgramLifecycle::ShowSplash() {
   splash_->repaint();
 }
 
-// A placeholder that cannot be written or read leaves the view empty; the
-// program starts all the same.
+// The placeholder lives beside the program; where the program folder takes
+// no new files (a system-wide install that does not ship it), it is drawn
+// into the user's own state folder instead. One that can be neither written
+// nor read leaves the view empty; the program starts all the same.
 void ProgramLifecycle::LoadPlaceholder() {
-  const std::string path = GetProgramFolder() + kPlaceholderFileName;
   window_.ShowSplashInfo("Start program");
-  if (!QFileInfo::exists(QString::fromStdString(path))) {
-    try {
-      WritePlaceholderPicture(path);
-    } catch (const std::exception& error) {
-      WriteLog(error.what());
-    }
+  std::string path = GetProgramFolder() + kPlaceholderFileName;
+  if (!QFileInfo::exists(QString::fromStdString(path)) && !TryWritePlaceholder(path)) {
+    EnsureFolder(GetUserStateFolder());
+    path = GetUserStateFolder() + kPlaceholderFileName;
+    if (!QFileInfo::exists(QString::fromStdString(path))) TryWritePlaceholder(path);
   }
   if (!window_.Document().LoadImageFile(path)) window_.View().Clear();
   window_.Document().SetOpen(false);

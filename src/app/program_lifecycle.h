@@ -3,9 +3,9 @@
 // picture, the About box of the Help menu, and the shut-down sequence.
 //
 // Installs itself in the window's hooks; must outlive the window's run.
-// Errors of a start-up step are shown in the default error display and end
-// the sequence there; the window is shown all the same. User-interface
-// thread only.
+// A start-up step that fails does not stop the steps after it: the window
+// comes up complete, the splash closes, and the failures are shown together
+// in the default error display. User-interface thread only.
 #pragma once
 
 #include <QPointer>

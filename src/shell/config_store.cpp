@@ -1,6 +1,5 @@
 #include "shell/config_store.h"
 
-#include "shell/file_error.h"
 #include "shell/ini_file.h"
 #include "shell/shell_folders.h"
 
@@ -14,10 +13,7 @@ constexpr std::string_view kLocalKey = "Local";
 // Writes to the program folder's own store, which may legitimately be
 // read-only; its value is only a record there, so a refused write is fine.
 void TryWriteConfigString(std::string_view section, std::string_view key, std::string_view value) {
-  try {
-    WriteConfigString(section, key, value);
-  } catch (const FileAccessError&) {
-  }
+  IniFile(GetConfigFile()).TryWriteString(section, key, value);
 }
 
 }  // namespace

@@ -65,8 +65,18 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const {
   if (!IsStorableIniEntry(section, key, value)) ThrowUnableToWrite(fileName_);
   IniText text = ReadIniTextForUpdate(fileName_);
+  if (IniValueIs(text, section, key, value)) return;
   SetIniValue(text, section, key, value);
   WriteIniText(fileName_, text);
+}
+
+bool IniFile::TryWriteString(std::string_view section, std::string_view key, std::string_view value) const {
+  try {
+    WriteString(section, key, value);
+    return true;
+  } catch (const FileAccessError&) {
+    return false;
+  }
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) const {

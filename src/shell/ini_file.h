@@ -11,7 +11,10 @@
 // absent key gives the default. A write that cannot be carried out (missing
 // folder, no right, disk full, an entry that cannot be stored on one line)
 // throws FileAccessError "Unable to write to <file name>" and leaves the file
-// as it was. Writing one key leaves every other line of the file untouched.
+// as it was. Writing one key leaves every other line of the file untouched,
+// and a write that would not change the key's value leaves the file alone
+// altogether, so reading back what a file already holds works on a file the
+// user may only read.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +41,10 @@ class IniFile {
   bool ValueExists(std::string_view section, std::string_view key) const;
 
   void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+  // For records the program may do without (a language file filling itself,
+  // the program folder's own store): a write that fails is skipped, and the
+  // result says whether the value is in the file.
+  bool TryWriteString(std::string_view section, std::string_view key, std::string_view value) const;
   // Written as decimal text.
   void WriteInteger(std::string_view section, std::string_view key, int value) const;
 

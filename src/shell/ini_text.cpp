@@ -133,6 +133,11 @@ std::optional<std::string> FindIniValue(const IniText& text, std::string_view se
   return std::string(ParseKeyLine(text.lines[*line])->value);
 }
 
+bool IniValueIs(const IniText& text, std::string_view section, std::string_view key, std::string_view value) {
+  const auto current = FindIniValue(text, section, key);
+  return current && *current == Trim(value);
+}
+
 void SetIniValue(IniText& text, std::string_view section, std::string_view key, std::string_view value) {
   const auto span = FindSection(text, section);
   if (!span) {

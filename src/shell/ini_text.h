@@ -26,6 +26,10 @@ std::string SerializeIniText(const IniText& text);
 // The value of `key` in `section`, trimmed; nullopt when the key is absent.
 std::optional<std::string> FindIniValue(const IniText& text, std::string_view section, std::string_view key);
 
+// Whether `key` in `section` is present and reads back as `value` (values
+// are read trimmed, so blanks around `value` make no difference).
+bool IniValueIs(const IniText& text, std::string_view section, std::string_view key, std::string_view value);
+
 // Sets `key` in `section` to `value`, changing no other line: an existing key
 // line is replaced in place, a new key goes after the section's last key, a
 // new section goes at the end.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -129,13 +130,28 @@ TEST_F(LifecycleTest, StoredLanguageIsAppliedAtStart) {
   EXPECT_EQ(window->Pages().lblTitolo->text(), "Cosa vuoi fare?");
 }
 
-TEST_F(LifecycleTest, FailingStepIsShownAndEndsTheSequence) {
+// Settings that cannot be written fail two steps with the same message: it
+// is shown once, and the window still comes up whole with the splash gone.
+TEST_F(LifecycleTest, FailingStepIsShownOnceAndTheRestStillRuns) {
   std::filesystem::remove_all(Roots().userConfig);
   WriteWholeFile(Roots().userConfig, "a file where the settings folder should be");
   lifecycle->FormCreate();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].startsWith("Unable to write to")) << errors[0].toStdString();
-  EXPECT_FALSE(Exists(Placeholder())) << "the steps after the failing one did not run";
+  EXPECT_FALSE(errors[0].contains('\n')) << "one message, not one per step";
+  EXPECT_TRUE(Exists(Placeholder())) << "the steps after the failing one ran";
+  EXPECT_EQ(window->Pages().lblTitolo->text(), "What do you want to do?");
+  EXPECT_FALSE(window->Menus().pLangMenu->actions().isEmpty());
+  EXPECT_TRUE(window->BottomBar().lblDimensioni->text().startsWith("300 pixel x 300 pixel"));
+  QTRY_VERIFY_WITH_TIMEOUT(lifecycle->Splash() == nullptr, 5000);
+}
+
+// A language step that fails before it reaches the splash (stood in for by
+// a window whose splash hook is gone) must not leave the splash up for good.
+TEST_F(LifecycleTest, SplashClosesWhateverStepFailed) {
+  window->OnSplashStep = {};  // the language step never reaches the splash
+  lifecycle->FormCreate();
+  QTRY_VERIFY_WITH_TIMEOUT(lifecycle->Splash() == nullptr, 5000);
 }
 
 TEST_F(LifecycleTest, ClosingRemovesTheTemporaryFilesTheLanguageAndTodaysLog) {

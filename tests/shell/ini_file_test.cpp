@@ -1,6 +1,7 @@
 #include "shell/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <limits>
@@ -164,6 +165,27 @@ TEST_F(IniFileTest, FailedWritesRaiseUnableToWriteAndChangeNothing) {
   std::filesystem::create_directory(Folder("folder.ini"));
   EXPECT_THROW(IniFile(Folder("folder.ini")).WriteString("A", "k", "v"), FileAccessError);
   EXPECT_TRUE(std::filesystem::is_directory(Folder("folder.ini")));
+}
+
+// Reading back what a file holds must work where the file may only be
+// read: a write of the value already there does not touch the file at all.
+TEST_F(IniFileTest, WriteThatChangesNothingLeavesTheFileAlone) {
+  WriteWholeFile(Path(), "[Main]\r\nName = English \r\n");
+  const auto inode = [this] {
+    struct stat info {};
+    ::stat(Path().c_str(), &info);
+    return info.st_ino;
+  };
+  const auto before = inode();
+  Ini().WriteString("MAIN", "name", "English");
+  Ini().WriteString("Main", "Name", "  English");
+  EXPECT_EQ(ReadWholeFile(Path()), "[Main]\r\nName = English \r\n");
+  EXPECT_EQ(inode(), before) << "not even rewritten with the same bytes";
+  Ini().WriteString("Main", "Name", "Inglese");
+  EXPECT_EQ(ReadWholeFile(Path()), "[Main]\r\nName=Inglese\r\n");
+
+  EXPECT_TRUE(Ini().TryWriteString("Main", "Added", "1"));
+  EXPECT_FALSE(IniFile(Folder("no/such/folder/x.lang")).TryWriteString("Main", "Added", "1"));
 }
 
 TEST(IniText, KeepsLineEndsAndByteOrderMark) {

@@ -26,20 +26,23 @@ void ShowDefaultError(QWidget* parent, const QString& message) {
   QMessageBox::critical(parent, QApplication::applicationDisplayName(), message, QMessageBox::Ok);
 }
 
-bool RunCommand(QWidget* parent, const std::function<void()>& command) {
-  QString message;
+std::optional<QString> CatchCommandError(const std::function<void()>& command) {
   try {
     command();
-    return true;
+    return std::nullopt;
   } catch (const std::bad_alloc&) {
-    message = QStringLiteral("Out of memory");
+    return QStringLiteral("Out of memory");
   } catch (const std::exception& error) {
-    message = QString::fromUtf8(error.what());
+    return QString::fromUtf8(error.what());
   } catch (...) {
-    message = QStringLiteral("Unknown error");
+    return QStringLiteral("Unknown error");
   }
-  ShowDefaultError(parent, message);
-  return false;
+}
+
+bool RunCommand(QWidget* parent, const std::function<void()>& command) {
+  const std::optional<QString> message = CatchCommandError(command);
+  if (message) ShowDefaultError(parent, *message);
+  return !message;
 }
 
 }  // namespace vorn

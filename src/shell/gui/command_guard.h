@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,5 +23,9 @@ void ShowDefaultError(QWidget* parent, const QString& message);
 
 // Runs `command`; returns false when it raised (and the error was shown).
 bool RunCommand(QWidget* parent, const std::function<void()>& command);
+
+// Runs `command` and gives the message of the error it raised, for callers
+// that show errors later or together (start-up); nothing is shown here.
+std::optional<QString> CatchCommandError(const std::function<void()>& command);
 
 }  // namespace vorn

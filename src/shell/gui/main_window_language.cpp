@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <optional>
+#include <stdexcept>
 
 #include "shell/config_store.h"
 #include "shell/event_log.h"
+#include "shell/gui/command_guard.h"
 #include "shell/gui/link_label.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/top_bar.h"
@@ -117,9 +120,16 @@ void TtesulTechVornSpline::BuildLanguageMenu() {
   }
 }
 
+// A settings store that cannot be written still gets the window its texts
+// and its Language menu (in the default language); the failure is reported
+// after that.
 void TtesulTechVornSpline::LoadLanguageSetting() {
-  ApplyLanguage(ReadConfigString("Main", "Language", kDefaultLanguage));
+  std::string stored = kDefaultLanguage;
+  const std::optional<QString> failure =
+      CatchCommandError([&stored] { stored = ReadConfigString("Main", "Language", kDefaultLanguage); });
+  ApplyLanguage(stored);
   if (OnSplashStep) OnSplashStep();
+  if (failure) throw std::runtime_error(failure->toStdString());
 }
 
 void TtesulTechVornSpline::selectLanguageClick(std::size_t index) {

@@ -22,12 +22,17 @@ QList<QAction*> SubItemsOf(const QAction& item) {
   return item.menu() != nullptr ? item.menu()->actions() : QList<QAction*>{};
 }
 
+// Language files give a separator the text "-"; it stays a plain line
+// (a separator with a text is drawn with that text beside it).
+constexpr std::string_view kSeparatorText = "-";
+
 // The control-text rule for one menu item.
 void LocaliseItemText(const IniFile& ini, QAction& item, std::string_view section) {
   const std::string name = NameOf(item);
-  const std::string text = ini.ReadString(section, name, item.text().toStdString());
-  item.setText(QString::fromStdString(text));
-  ini.WriteString(section, name, text);
+  const std::string current = item.isSeparator() ? std::string(kSeparatorText) : item.text().toStdString();
+  const std::string text = ini.ReadString(section, name, current);
+  if (!item.isSeparator()) item.setText(QString::fromStdString(text));
+  ini.TryWriteString(section, name, text);
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ void LocaliseMenuItems(const IniFile& ini, QAction& item, std::string section, c
   if (section.empty()) section = NameOf(item);
   WriteLog("SkinMenu:" + section + "." + section + "." + item.text().toStdString());
   const int counter = ini.ReadInteger(kCounterSection, section, kNoSubItems);
-  ini.WriteInteger(kCounterSection, section, counter);
+  ini.TryWriteString(kCounterSection, section, std::to_string(counter));
   const QList<QAction*> subItems = SubItemsOf(item);
   const qsizetype walked = std::clamp<qsizetype>(counter, 0, subItems.size());
   for (qsizetype j = 0; j < walked; ++j) {

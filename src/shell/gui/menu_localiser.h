@@ -8,8 +8,8 @@
 // a name (recent files, languages) are left alone. Every text read is
 // written back, so the file fills itself.
 //
-// User-interface thread only. A write the file system refuses throws
-// FileAccessError; the menus translated so far keep their new texts.
+// User-interface thread only. A write-back the file system refuses is
+// skipped (TVornResource), and the walk goes on.
 #pragma once
 
 #include <QString>

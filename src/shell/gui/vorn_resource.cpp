@@ -5,13 +5,13 @@ namespace vorn {
 QString TVornResource::ReadText(std::string_view section, std::string_view key, const QString& defaultText) const {
   const std::string value = ini_.ReadString(section, key, kMissing);
   if (value != kMissing) return QString::fromStdString(value);
-  ini_.WriteString(section, key, defaultText.toStdString());
+  ini_.TryWriteString(section, key, defaultText.toStdString());
   return defaultText;
 }
 
 QString TVornResource::ControlText(std::string_view section, std::string_view key, const QString& currentText) const {
   const std::string value = ini_.ReadString(section, key, currentText.toStdString());
-  ini_.WriteString(section, key, value);
+  ini_.TryWriteString(section, key, value);
   return QString::fromStdString(value);
 }
 

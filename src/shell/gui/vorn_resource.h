@@ -3,8 +3,9 @@
 // Language files fill themselves: every lookup writes its key back, so a
 // translator finds every key the program asks for in the file. Nothing is
 // cached; each call opens and closes the file (IniFile). A missing file
-// reads as empty. A write-back that the file system refuses throws
-// FileAccessError "Unable to write to <file>". User-interface thread only.
+// reads as empty. A write-back that the file system refuses (the language
+// folder of a system-wide install) is skipped: the texts still show, the
+// file just does not learn the keys it lacks. User-interface thread only.
 #pragma once
 
 #include <QString>
