@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "bitmap_test_util.h"
 #include "operations/io/image_io.h"
@@ -202,6 +204,12 @@ TEST_F(PhotoTool, AProfileIsKeptByDefaultAndConvertedWithToSrgb) {
   EXPECT_NE(params.ICCProfile, adobe);
   // The colours did change: Adobe RGB numbers shown as sRGB look dull.
   EXPECT_FALSE(Near(Pixel(decoded, 5, 5), Pixel(converted, 5, 5), 2));
+
+  // A conversion a second later writes the same bytes (the embedded sRGB
+  // profile carries no date of its own making).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_EQ(Run({"resize", "-q", "--to-srgb", "--scale", "100%", "-o", At("again.png"), source}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(At("again.png")), ReadFileBytes(At("srgb.png")));
 }
 
 // A profile larger than one marker travels in numbered chunks; a PNG's

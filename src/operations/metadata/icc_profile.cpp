@@ -2,6 +2,8 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace vorn {
@@ -26,11 +28,19 @@ Profile OpenProfile(const IccBytes& bytes) {
 }  // namespace
 
 IccBytes SrgbProfile() {
-  const Profile profile(cmsCreate_sRGBProfile());
-  cmsUInt32Number size = 0;
-  if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) throw IccError("cannot build an sRGB profile");
-  IccBytes bytes(size);
-  if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) throw IccError("cannot build an sRGB profile");
+  static const IccBytes bytes = [] {
+    const Profile profile(cmsCreate_sRGBProfile());
+    cmsUInt32Number size = 0;
+    if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size)) throw IccError("cannot build an sRGB profile");
+    IccBytes saved(size);
+    if (!cmsSaveProfileToMem(profile.get(), saved.data(), &size)) throw IccError("cannot build an sRGB profile");
+    // The library dates a profile when it makes it; a fixed date keeps the
+    // outputs of two runs byte for byte the same.
+    constexpr std::size_t kDateOffset = 24;
+    constexpr std::uint8_t kFixedDate[12] = {0x07, 0xD0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0};  // 2000-01-01 00:00:00
+    std::copy(std::begin(kFixedDate), std::end(kFixedDate), saved.begin() + kDateOffset);
+    return saved;
+  }();
   return bytes;
 }
 

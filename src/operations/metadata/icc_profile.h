@@ -18,7 +18,8 @@ class IccError : public std::runtime_error {
 
 using IccBytes = std::vector<std::uint8_t>;
 
-// A compact sRGB profile to embed after a conversion.
+// A compact sRGB profile to embed after a conversion; the same bytes in
+// every run.
 IccBytes SrgbProfile();
 
 // Converts an ieRGB24 picture in place from `profile` to sRGB (perceptual
