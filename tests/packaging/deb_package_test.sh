@@ -30,5 +30,5 @@ for file in ./usr/bin/vorn ./usr/bin/vornresizer ./usr/share/vorn/language/engli
 done
 
 # Errors fail the test; warnings are shown for the record.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian"
 echo "package: ok ($(basename "$deb"))"

@@ -59,7 +59,7 @@ run_desktop_program() {
   local started=
   for _ in $(seq 1 120); do
     kill -0 "$pid" 2>/dev/null || break
-    if cat "$log_folder"/*.log 2>/dev/null | grep -q "Find language:Italiano"; then
+    if cat "$log_folder"/*.txt 2>/dev/null | grep -q "Find language:Italiano"; then
       started=yes
       break
     fi
@@ -73,8 +73,8 @@ run_desktop_program() {
   kill -0 "$pid" 2>/dev/null || fail "$label: the desktop program ended after start-up"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  [[ -n $started ]] || { cat "$log_folder"/*.log >&2 || true; fail "$label: the start-up did not reach the language list"; }
-  grep -q "Find language:English" "$log_folder"/*.log || fail "$label: English is not in the language list"
+  [[ -n $started ]] || { cat "$log_folder"/*.txt >&2 || true; fail "$label: the start-up did not reach the language list"; }
+  grep -q "Find language:English" "$log_folder"/*.txt || fail "$label: English is not in the language list"
   grep -qi "^Language=english.lang" "$home/.config/Tesul Tech Resizer/etc/main.conf" ||
     fail "$label: the per-user settings were not written"
 }
