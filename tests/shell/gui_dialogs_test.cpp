@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "gui_test_support.h"
@@ -170,10 +171,10 @@ TEST_F(DialogTest, PreviewShowsThePictureOrSaysThereIsNone) {
   ImagePreview preview;
   test::WritePpm(Folder("small.ppm"), 6, 4);
   preview.ShowFile(Folder("small.ppm"));
-  EXPECT_EQ(preview.Caption(), "6 x 4");
+  QTRY_COMPARE(preview.Caption(), QString("6 x 4"));
   test::WriteWholeFile(Folder("bad.ppm"), "P6\n9 9\n255\n");
   preview.ShowFile(Folder("bad.ppm"));
-  EXPECT_EQ(preview.Caption(), "No preview");
+  QTRY_COMPARE(preview.Caption(), QString("No preview"));
   preview.ShowFile(Folder(""));
   EXPECT_EQ(preview.Caption(), "");
 }
@@ -182,7 +183,7 @@ TEST_F(DialogTest, OpenDialogPreviewFollowsTheCurrentFile) {
   test::WritePpm(Folder("shown.ppm"), 9, 5);
   TOpenImageDialog dialog(nullptr, Folder(""));
   emit dialog.currentChanged(QString::fromStdString(Folder("shown.ppm")));
-  EXPECT_EQ(dialog.Preview()->Caption(), "9 x 5");
+  QTRY_COMPARE(dialog.Preview()->Caption(), QString("9 x 5"));
 }
 
 }  // namespace

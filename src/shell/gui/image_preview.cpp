@@ -1,14 +1,12 @@
 #include "shell/gui/image_preview.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
-#include <exception>
-
-#include "engine/bitmap/ie_bitmap.h"
-#include "operations/io/image_io.h"
-#include "shell/gui/bitmap_image.h"
 
 namespace vorn {
 
@@ -18,7 +16,7 @@ constexpr int kPaneSide = 200;
 
 }  // namespace
 
-ImagePreview::ImagePreview(QWidget* parent) : QWidget(parent) {
+ImagePreview::ImagePreview(QWidget* parent) : QWidget(parent), maker_(MakePreviewPicture) {
   setObjectName("previewPane");
   picture_ = new QLabel(this);
   picture_->setFixedSize(kPaneSide, kPaneSide);
@@ -41,24 +39,50 @@ void ImagePreview::ShowNothing(const QString& caption) {
 }
 
 void ImagePreview::ShowFile(const std::string& fileName) {
-  if (fileName.empty() || !QFileInfo(QString::fromStdString(fileName)).isFile()) return ShowNothing({});
-  TIEBitmap bitmap;
-  TImageIO reader(&bitmap);
-  try {
-    reader.LoadFromFile(fileName);
-  } catch (const std::exception&) {
-    return ShowNothing("No preview");
+  ++generation_;
+  // The old picture goes at once: it is not the selected file's.
+  ShowNothing({});
+  if (fileName.empty() || !QFileInfo(QString::fromStdString(fileName)).isFile()) {
+    waiting_.reset();
+    return;
   }
-  if (reader.Aborted() || bitmap.Width() <= 0 || bitmap.Height() <= 0) return ShowNothing("No preview");
-  const QImage image = BitmapToImage(bitmap);
-  const qreal scale = devicePixelRatioF();
-  const QSize room = QSize(kPaneSide, kPaneSide) * scale;
-  const bool tooLarge = image.width() > room.width() || image.height() > room.height();
-  QPixmap fitted =
-      QPixmap::fromImage(tooLarge ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image);
-  fitted.setDevicePixelRatio(scale);
-  picture_->setPixmap(fitted);
-  caption_->setText(QString("%1 x %2").arg(bitmap.Width()).arg(bitmap.Height()));
+  waiting_ = Request{fileName, generation_};
+  if (!working_) StartNext();
+}
+
+void ImagePreview::StartNext() {
+  if (!waiting_) return;
+  const Request request = *waiting_;
+  waiting_.reset();
+  working_ = true;
+  const QSize box = QSize(kPaneSide, kPaneSide) * devicePixelRatioF();
+  QPointer<ImagePreview> pane(this);
+  QThreadPool::globalInstance()->start([pane, request, box, maker = maker_] {
+    PreviewPicture made = maker(request.fileName, box);
+    // Back on the interface thread; the pane may be gone by then.
+    QMetaObject::invokeMethod(
+        qApp,
+        [pane, generation = request.generation, made = std::move(made)] {
+          if (pane != nullptr) pane->OnMade(generation, made);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void ImagePreview::OnMade(std::uint64_t generation, const PreviewPicture& made) {
+  working_ = false;
+  if (generation == generation_) {
+    if (made.picture.isNull()) {
+      ShowNothing("No preview");
+    } else {
+      QPixmap fitted = QPixmap::fromImage(made.picture);
+      fitted.setDevicePixelRatio(devicePixelRatioF());
+      picture_->setPixmap(fitted);
+      caption_->setText(QString("%1 x %2").arg(made.fullSize.width()).arg(made.fullSize.height()));
+    }
+    emit previewShown();
+  }
+  StartNext();
 }
 
 }  // namespace vorn
