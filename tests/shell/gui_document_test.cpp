@@ -2,14 +2,20 @@
 // files; failed loads; Save and Save As with their questions; the
 // parameters the save dialog's Advanced options change; undo and redo.
 #include <QAction>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <filesystem>
+#include <vector>
 
+#include "engine/bitmap/ie_bitmap.h"
 #include "gui_test_support.h"
+#include "operations/io/image_io.h"
+#include "shell/gui/bitmap_image.h"
 #include "shell/gui/bottom_bar.h"
 #include "shell/gui/image_document.h"
 #include "shell/gui/image_view.h"
@@ -25,6 +31,33 @@ using test::ReadWholeFile;
 
 class DocumentTest : public test::MainWindowTest {
  protected:
+  // A home of the test's own with a pictures folder, so that the open
+  // dialog's first folder does not depend on the machine.
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    savedHome = qgetenv("HOME");
+    savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(Home()));
+    qunsetenv("XDG_CONFIG_HOME");
+    MakeHome({"Pictures"});
+  }
+  void TearDown() override {
+    qputenv("HOME", savedHome);
+    if (savedConfigHome.isEmpty()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    }
+    MainWindowTest::TearDown();
+  }
+  std::string Home() const { return Folder("home"); }
+  // A fresh home holding only `folders`.
+  void MakeHome(const std::vector<std::string>& folders) {
+    std::filesystem::remove_all(Home());
+    std::filesystem::create_directories(Home());
+    for (const std::string& folder : folders) std::filesystem::create_directories(Home() + "/" + folder);
+  }
+
   ImageDocument& Doc() { return window->Document(); }
   std::string LoadSetting() { return IniFile(UserConfigFile()).ReadString("Folder", "load", "<absent>"); }
   QStringList RecentCaptions() {
@@ -46,6 +79,14 @@ class DocumentTest : public test::MainWindowTest {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     static_cast<QObject*>(window.get())->event(&drop);
   }
+  static int FileDpi(const std::string& file) {
+    TIEBitmap picture;
+    TImageIO reader(&picture);
+    reader.LoadFromFile(file);
+    return reader.Params().DpiX;
+  }
+  QByteArray savedHome;
+  QByteArray savedConfigHome;
   // Marks the picture as changed the way an edit does.
   void Edit() {
     window->View().Proc().Negative();
@@ -246,6 +287,34 @@ TEST_F(DocumentTest, CancelledSaveAsLeavesTheDocumentModified) {
   EXPECT_TRUE(Doc().IsModified());
 }
 
+struct FirstFolderCase {
+  std::vector<std::string> made;  // folders the home holds
+  std::string expected;           // below the home; empty for the home itself
+};
+
+TEST_F(DocumentTest, OpenDialogStartsInAFolderThatExists) {
+  for (const FirstFolderCase& c : {FirstFolderCase{{"Pictures", "Documents"}, "/Pictures"},
+                                   FirstFolderCase{{"Documents"}, "/Documents"}, FirstFolderCase{{}, ""}}) {
+    SCOPED_TRACE(c.expected);
+    MakeHome(c.made);
+    std::filesystem::remove(UserConfigFile());
+    window->OpenWithDialog();
+    EXPECT_EQ(prompts.openFolders.back(), Home() + c.expected);
+    EXPECT_EQ(LoadSetting(), Home() + c.expected);
+  }
+}
+
+TEST_F(DocumentTest, StoredFolderThatIsGoneGivesWayToTheFirstUseFolder) {
+  window->OpenWithDialog();
+  for (const std::string& stored : {Folder("removed since") + "/", std::string()}) {
+    IniFile(UserConfigFile()).WriteString("Folder", "load", stored);
+    window->OpenWithDialog();
+    EXPECT_EQ(prompts.openFolders.back(), Home() + "/Pictures");
+    EXPECT_EQ(LoadSetting(), Home() + "/Pictures");
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(DocumentTest, AdvancedOptionsReachTheSavedFile) {
   OpenByDialog(Picture("doc.ppm", 4, 4));
   prompts.fileToSave = Folder("os2.bmp");
@@ -258,8 +327,42 @@ TEST_F(DocumentTest, AdvancedOptionsReachTheSavedFile) {
   prompts.advanced = {};
   prompts.fileToSave = Folder("again.bmp");
   ASSERT_TRUE(Doc().SaveImageAs());
-  EXPECT_EQ(static_cast<unsigned char>(ReadWholeFile(Folder("again.bmp"))[14]), 12u)
-      << "the options stay with the document's parameters";
+  EXPECT_EQ(static_cast<unsigned char>(ReadWholeFile(Folder("again.bmp"))[14]), 40u)
+      << "the options were for that copy only";
+}
+
+// Quality 30 and 150 DPI chosen for a copy must not reach the original.
+TEST_F(DocumentTest, SaveAsOptionsStayWithTheCopy) {
+  const std::string photo = Folder("photo.jpg");
+  {
+    QImage image(QSize(64, 48), QImage::Format_RGB32);
+    image.fill(QColor(0x33, 0x66, 0x99));
+    TIEBitmap picture;
+    ImageToBitmap(image, picture);
+    TImageIO writer(&picture);
+    writer.Params().DpiX = writer.Params().DpiY = 72;
+    writer.SaveToFile(photo);
+  }
+  OpenByDialog(photo);
+  Edit();
+  prompts.fileToSave = Folder("copy.jpg");
+  prompts.advanced = [](TIOParamsVals& params) {
+    params.JPEG_Quality = 30;
+    params.DpiX = params.DpiY = 150;
+  };
+  QTest::mouseClick(window->Pages().lblsaveAs, Qt::LeftButton);
+  EXPECT_TRUE(window->BottomBar().lblDimensioni->text().endsWith("[Dpi:72 x 72]"))
+      << window->BottomBar().lblDimensioni->text().toStdString();
+  EXPECT_EQ(FileDpi(Folder("copy.jpg")), 150);
+
+  QTest::mouseClick(window->Pages().lblSave, Qt::LeftButton);
+  EXPECT_EQ(FileDpi(photo), 72);
+  prompts.advanced = {};
+  prompts.fileToSave = Folder("plain.jpg");
+  ASSERT_TRUE(Doc().SaveImageAs());
+  EXPECT_EQ(ReadWholeFile(photo), ReadWholeFile(Folder("plain.jpg")))
+      << "Save wrote the original with the document's own quality";
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DocumentTest, SaveThatCannotEncodeIsAnErrorAndKeepsTheChanges) {

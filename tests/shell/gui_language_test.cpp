@@ -8,8 +8,10 @@
 #include <QSet>
 
 #include "gui_test_support.h"
+#include "shell/gui/image_document.h"
 #include "shell/gui/language_list.h"
 #include "shell/gui/link_label.h"
+#include "shell/gui/main_pages.h"
 #include "shell/gui/menu_localiser.h"
 #include "shell/gui/top_bar.h"
 #include "shell/gui/vorn_resource.h"
@@ -275,15 +277,30 @@ TEST_F(LanguageTest, SplashHearsEveryTranslatedSubItem) {
   EXPECT_TRUE(heard.contains("Skin: load rotateCustomSubRotate"));
 }
 
-TEST_F(LanguageTest, UnwritableLanguageFileRaisesUnableToWrite) {
+// The language folder of a system-wide install: the keys the file lacks
+// cannot be written back, and that is no error; the texts still apply.
+TEST_F(LanguageTest, UnwritableLanguageFileIsAppliedQuietly) {
   WriteWholeFile(Folder("plainfile"), "not a folder");
   const std::string file = Folder("plainfile") + "/x.lang";
-  try {
-    window->ApplyLanguage(file);
-    FAIL() << "expected an error";
-  } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to write to " + file);
-  }
+  EXPECT_NO_THROW(window->ApplyLanguage(file));
+  EXPECT_EQ(window->CurrentLanguageFile(), file);
+  EXPECT_EQ(window->Menus().saveAsSubFile->text(), "Save As");
+  EXPECT_EQ(window->ReadText("Title", "Main", "What do you want to do?"), "What do you want to do?");
+  EXPECT_FALSE(window->Menus().pLangMenu->actions().isEmpty()) << "the rest of the language was applied";
+}
+
+TEST_F(LanguageTest, ShippedEnglishSpellsWhatTheUserReads) {
+  window->ApplyLanguage("english.lang");
+  EXPECT_EQ(window->Menus().rotateCW90SubRotate->text(), QString::fromUtf8("Rotate 90° CounterClockWise"));
+  EXPECT_EQ(window->Pages().cbAspectRatio->text(), "Maintain aspect ratio");
+  EXPECT_EQ(window->Pages().labWichMeasure->text(), "Which measure unit do you want to use?");
+  prompts.fileToOpen = Folder("photo.ppm");
+  test::WritePpm(prompts.fileToOpen, 2, 2);
+  window->OpenWithDialog();
+  prompts.fileToSave = prompts.fileToOpen;
+  window->Document().SaveImageAs();
+  ASSERT_EQ(prompts.okCancelQuestions.size(), 1u);
+  EXPECT_EQ(prompts.okCancelQuestions[0], "File photo.ppm already exists:\nDo you want to replace it?");
 }
 
 }  // namespace

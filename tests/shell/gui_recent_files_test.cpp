@@ -1,4 +1,6 @@
 // The recent-files list and "mru.dat".
+#include <filesystem>
+
 #include "gui_test_support.h"
 #include "shell/gui/recent_files.h"
 #include "shell/ini_file.h"
@@ -25,13 +27,35 @@ TEST_F(RecentFilesTest, SameFileTwiceIsOneEntryCountedTwice) {
   EXPECT_EQ(Captions(list), QStringList({"[2] holiday.jpg", "[1] other.png"}));
 }
 
-TEST_F(RecentFilesTest, PathsCompareWithoutRegardToCaseAndKeepTheLastSpelling) {
+TEST_F(RecentFilesTest, CaseSensitiveNamesAreTwoFiles) {
+  const std::string upper = Folder("Case.JPG");
+  const std::string lower = Folder("case.jpg");
+  WriteWholeFile(upper, "first");
+  WriteWholeFile(lower, "second");
   RecentFileList list;
-  list.Add("/Pictures/SEA.PNG");
-  list.Add("/pictures/sea.png");
+  list.Add(upper);
+  list.Add(lower);
+  list.Add(upper);
+  ASSERT_EQ(list.Entries().size(), 2u);
+  EXPECT_EQ(list.Entries()[0].fileName, upper);
+  EXPECT_EQ(list.Entries()[1].fileName, lower);
+  EXPECT_EQ(Captions(list), QStringList({"[2] case.jpg", "[1] case.jpg"})) << "captions stay in small letters";
+}
+
+// Where both spellings lead to one file (here a link stands in for a
+// case-insensitive file system), they are one entry that keeps the spelling
+// it was last opened by.
+TEST_F(RecentFilesTest, SpellingsOfOneFileAreOneEntry) {
+  const std::string file = Folder("sea.png");
+  const std::string shouted = Folder("SEA.PNG");
+  WriteWholeFile(file, "picture");
+  std::filesystem::create_symlink(file, shouted);
+  RecentFileList list;
+  list.Add(shouted);
+  list.Add(file);
   ASSERT_EQ(list.Entries().size(), 1u);
   EXPECT_EQ(Captions(list), QStringList({"[2] sea.png"}));
-  EXPECT_EQ(list.Entries()[0].fileName, "/pictures/sea.png") << "the spelling that opened last";
+  EXPECT_EQ(list.Entries()[0].fileName, file);
 }
 
 TEST_F(RecentFilesTest, TenFilesKeepTheLastNine) {

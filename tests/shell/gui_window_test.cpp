@@ -145,19 +145,19 @@ TEST_F(WindowTest, MenusHoldTheirItemsInOrder) {
   const MainMenus& m = window->Menus();
   EXPECT_EQ(names(m.pFileMenu),
             "openSubFile=Open, saveSubFile=Save, saveAsSubFile=Save As, MultiResize1=Multi Image Resize, "
-            "recentFilesSubFile=Recent files, N4=-, ExitSubFile=Exit");
+            "recentFilesSubFile=Recent files, N4=, ExitSubFile=Exit");
   EXPECT_EQ(names(m.pEditMenu), "undoSubEdit=Undo, redoSubEdit=Redo");
   EXPECT_EQ(names(m.pImageMenu),
             "resampleSubImage=Resample, effectsMenuSubImage=Effects, mirrorMenuSubImage=Mirror, "
             "rotateMenuSubImage=Rotate");
   EXPECT_EQ(names(m.effectsMenuSubImage),
-            "sharpenSubEffects=Tune Sharp, blusSubEffects=Tune Blur, N5=-, embossSubEffects=Emboss, "
+            "sharpenSubEffects=Tune Sharp, blusSubEffects=Tune Blur, N5=, embossSubEffects=Emboss, "
             "blackAndWhiteSubEffects=Black and white");
   EXPECT_EQ(names(m.mirrorMenuSubImage), "horizontalSubMirror=Horizontal, verticalSubMirror=Vertical");
   EXPECT_EQ(names(m.rotateMenuSubImage),
             "rotate90subRotate=Rotate 90° ClockWise, rotateCW90SubRotate=Rotete 90° CounterClockWise, "
             "rotate180subRotate=Rotate 180°, rotateCustomSubRotate=Rotate custom ...");
-  EXPECT_EQ(names(m.pHelpMenu), "TesulTechHomePage1=Tesul Tech Home Page, N6=-, About1=About");
+  EXPECT_EQ(names(m.pHelpMenu), "TesulTechHomePage1=Tesul Tech Home Page, N6=, About1=About");
   EXPECT_FALSE(m.recentFilesSubFile->isEnabled()) << "no recent files yet";
 }
 
@@ -232,8 +232,13 @@ TEST_F(WindowTest, PastedZoomIsAppliedAsReadAndKeptPositive) {
     emit edit->textEdited(edit->text());
     EXPECT_DOUBLE_EQ(window->View().Zoom(), c.zoom);
   }
+  EXPECT_EQ(ZoomText(), "3000") << "the list shows the zoom applied, not the text pasted";
+  QLineEdit* edit = Zoom().cbZoom->lineEdit();
+  edit->selectAll();
+  edit->insert("333");
+  emit edit->textEdited(edit->text());
   Click(Zoom().btnZoomMinus);
-  EXPECT_DOUBLE_EQ(window->View().Zoom(), 3000) << "no list entry is selected after a paste";
+  EXPECT_DOUBLE_EQ(window->View().Zoom(), 333) << "no list entry is selected after a paste";
   Click(Zoom().btnZoomPlus);
   EXPECT_EQ(ZoomText(), "5") << "from no selection, the next entry is the first";
 }

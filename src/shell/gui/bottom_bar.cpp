@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "shell/gui/eliding_label.h"
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/window_art.h"
 
@@ -16,6 +17,7 @@ QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, 
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setToolTip(hint);
+  button->setAccessibleName(hint);
   button->setAutoRaise(true);
   button->setIcon(GlyphIcon(glyph, art::kInk));
   button->setIconSize(QSize(18, 18));
@@ -28,13 +30,16 @@ QToolButton* FlatButton(QWidget* parent, const char* name, const QString& hint, 
 BottomBarWidget::BottomBarWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("panImgBottom");
   setFixedHeight(kHeight);
-  lblImageSize = new QLabel("Image width and height:", this);
+  // At the window's narrowest the caption gives way (shortened with "…"),
+  // never the size and resolution beside it.
+  lblImageSize = new ElidingLabel("Image width and height:", this);
   lblImageSize->setObjectName("lblImageSize");
   lblDimensioni = new QLabel(this);
   lblDimensioni->setObjectName("lblDimensioni");
   QFont bold = lblDimensioni->font();
   bold.setBold(true);
   lblDimensioni->setFont(bold);
+  lblDimensioni->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   sbUndo = FlatButton(this, "sbUndo", "Undo", Glyph::Undo);
   sbRedo = FlatButton(this, "sbRedo", "Redo", Glyph::Redo);
   imgResize = new PictureWidget(PaintSizeGrip, this);

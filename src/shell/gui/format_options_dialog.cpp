@@ -74,6 +74,9 @@ FormatOptionsDialog::FormatOptionsDialog(QWidget* parent, const TIOParamsVals& p
   pages_->addTab(BuildAvifPage(), "AVIF");
   pages_->addTab(BuildJxlPage(), "JPEG XL");
   pages_->addTab(BuildResolutionPage(), "Resolution");
+  // Every tab in sight: the dialog grows to the tab row instead of
+  // scrolling it, where "Resolution" would hide behind the arrows.
+  pages_->setUsesScrollButtons(false);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -59,12 +59,12 @@ bool ImageDocument::LoadImageFile(const std::string& path) {
   modified_ = false;
   open_ = true;
   if (OnZoomReset) OnZoomReset();
+  view_.ScrollToTopLeft();
   history_.TakeSnapshot();
   return true;
 }
 
-void ImageDocument::WriteTo(const std::string& fileName) {
-  TImageIO& writer = view_.IO();
+void ImageDocument::WriteTo(const std::string& fileName, TImageIO& writer) {
   writer.SaveToFile(fileName);
   if (writer.Aborted()) {
     throw std::runtime_error(FormatText("The picture could not be written to \"%s\": %s.",
@@ -75,7 +75,7 @@ void ImageDocument::WriteTo(const std::string& fileName) {
 
 void ImageDocument::SaveImage() {
   if (!open_) return;
-  WriteTo(fileName_);
+  WriteTo(fileName_, view_.IO());
   modified_ = false;
 }
 
@@ -94,9 +94,11 @@ bool ImageDocument::SaveImageAs() {
                    {target.fileName(), kLineBreak});
     if (!prompts_->AskOkCancel(question)) return false;
   }
-  view_.IO().Params() = params;
-  view_.SetDpi(params.DpiX, params.DpiY);
-  WriteTo(chosen);
+  // The options chosen for the copy are the copy's: a writer of its own
+  // carries them, and the document keeps its own for the next Save.
+  TImageIO copyWriter(&view_.Bitmap());
+  copyWriter.Params() = params;
+  WriteTo(chosen, copyWriter);
   modified_ = false;
   return true;
 }

@@ -3,8 +3,10 @@
 // history.
 //
 // The pixels live in the view's buffer and are read and written through the
-// view's TImageIO, so a save uses the parameters of the last load (and what
-// the save dialog's Advanced options changed in them). Questions and file
+// view's TImageIO, so a Save uses the parameters of the last load. What the
+// save dialog's Advanced options set applies to that Save As alone: the copy
+// is written with them, and the document's own parameters (and the
+// resolution the status line shows) stay as they were. Questions and file
 // choices go through DocumentPrompts; texts through the language lookup.
 //
 // Failures: LoadImageFile reads the file aside first; a file that cannot be
@@ -24,6 +26,7 @@
 namespace vorn {
 
 class DocumentPrompts;
+class TImageIO;
 class TImageView;
 
 using TextLookup = std::function<QString(std::string_view section, std::string_view key, const QString& defaultText)>;
@@ -73,7 +76,7 @@ class ImageDocument {
 
  private:
   void AskToSave(std::string_view key, const QString& defaultText);
-  void WriteTo(const std::string& fileName);
+  void WriteTo(const std::string& fileName, TImageIO& writer);
   void AfterHistoryStep();
 
   TImageView& view_;

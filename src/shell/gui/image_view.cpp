@@ -54,14 +54,24 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent), io_(&bitm
 
 void TImageView::SetZoom(double percent) {
   if (!(percent > 0) || percent == zoom_) return;
-  const QPointF centre(horizontalScrollBar()->value() + viewport()->width() / 2.0,
-                       verticalScrollBar()->value() + viewport()->height() / 2.0);
+  // The point of the picture in the middle of the view stays there; along a
+  // side where the whole picture fits, that is the picture's own middle.
+  const QSizeF scaled = ScaledSize();
+  const QSize room = viewport()->size();
+  const QPointF centre(
+      scaled.width() < room.width() ? scaled.width() / 2.0 : horizontalScrollBar()->value() + room.width() / 2.0,
+      scaled.height() < room.height() ? scaled.height() / 2.0 : verticalScrollBar()->value() + room.height() / 2.0);
   const double factor = percent / zoom_;
   zoom_ = percent;
   UpdateScrollBars();
   horizontalScrollBar()->setValue(static_cast<int>(centre.x() * factor - viewport()->width() / 2.0));
   verticalScrollBar()->setValue(static_cast<int>(centre.y() * factor - viewport()->height() / 2.0));
   viewport()->update();
+}
+
+void TImageView::ScrollToTopLeft() {
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
 }
 
 void TImageView::SetDpi(int dpiX, int dpiY) {

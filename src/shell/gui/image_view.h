@@ -35,7 +35,10 @@ class TImageView : public QAbstractScrollArea {
 
   // Percent; a value that is not positive is ignored.
   double Zoom() const { return zoom_; }
+  // Keeps the point in the middle of the view where it is.
   void SetZoom(double percent);
+  // Shows the picture's top-left corner (a newly opened picture).
+  void ScrollToTopLeft();
 
   int DpiX() const { return dpiX_; }
   int DpiY() const { return dpiY_; }

@@ -2,8 +2,13 @@
 // titles of the main window), LinkLabel is the page command look: blue,
 // underlined text with the hand cursor.
 //
+// Both work from the keyboard as well: they take focus by Tab or a click,
+// show a focus frame while they have it, and act on Enter, Return or Space.
+// Screen readers see a ClickableLabel as a button that opens a menu and a
+// LinkLabel as a link, named by its text (link_label_accessible.h).
+//
 // Owned by their Qt parent; user-interface thread only. A disabled label
-// receives no clicks.
+// receives no clicks and no focus.
 #pragma once
 
 #include <QLabel>
@@ -17,12 +22,15 @@ class ClickableLabel : public QLabel {
   explicit ClickableLabel(const QString& text = {}, QWidget* parent = nullptr);
 
  signals:
-  // The left button was pressed and released over the label.
+  // The left button was pressed and released over the label, or the label
+  // had focus when Enter, Return or Space was pressed.
   void clicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;

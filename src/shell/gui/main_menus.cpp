@@ -19,10 +19,11 @@ QAction* Item(QMenu* menu, const char* name, const QString& text) {
   return action;
 }
 
+// Named for the language files, which list it; without a text, so that it
+// is drawn as a plain line.
 void Separator(QMenu* menu, const char* name) {
   QAction* separator = menu->addSeparator();
   separator->setObjectName(name);
-  separator->setText("-");
 }
 
 QMenu* Submenu(QMenu* menu, const char* name, const QString& text) {

@@ -2,7 +2,7 @@
 // component names the language files key on and the built-in English texts.
 //
 // A submenu's item is its QMenu's menuAction(), named like the item; a
-// separator is an action named like the separator with the text "-". What
+// separator is an action named like the separator, without a text. What
 // the items do is wired by the main window and the code of the later
 // commands. The menus belong to `owner`; user-interface thread only.
 #pragma once

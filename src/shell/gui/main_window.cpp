@@ -3,22 +3,23 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "shell/gui/bottom_bar.h"
 #include "shell/gui/command_guard.h"
 #include "shell/gui/document_prompts.h"
+#include "shell/gui/home_page.h"
 #include "shell/gui/image_document.h"
 #include "shell/gui/image_view.h"
 #include "shell/gui/link_label.h"
+#include "shell/gui/main_shortcuts.h"
+#include "shell/gui/menu_strip_keys.h"
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/program_identity.h"
 #include "shell/gui/top_bar.h"
@@ -149,8 +150,9 @@ void TtesulTechVornSpline::ConnectMenus() {
     QMenu* menu = dropDowns[i];
     connect(title, &ClickableLabel::clicked, this, [this, title, menu] { PopupMenu(*title, *menu); });
   }
-  OnClick(menus_.TesulTechHomePage1, &QAction::triggered, this,
-          [this] { QDesktopServices::openUrl(QUrl(QString::fromStdString(HomePageAddress))); });
+  new MenuStripKeys(*this, titles, dropDowns, [this](ClickableLabel& title, QMenu& menu) { PopupMenu(title, menu); });
+  InstallShortcuts(*this, menus_, *zoomBar_);
+  OnClick(menus_.TesulTechHomePage1, &QAction::triggered, this, [this] { OpenHomePage(this, HomePageAddress); });
   OnClick(menus_.About1, &QAction::triggered, this, [this] {
     if (OnAbout) Command(OnAbout);
   });

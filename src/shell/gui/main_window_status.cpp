@@ -1,4 +1,5 @@
 // The main window's page navigation, status line, interface lock and menus.
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -83,6 +84,8 @@ void TtesulTechVornSpline::SetCommandsEnabled(bool enabled) {
                                     topBar_->sbOpen,  topBar_->sbSave,  topBar_->lblMultiImage};
   for (ClickableLabel* title : topBar_->MenuTitles()) commands.push_back(title);
   for (QWidget* command : commands) command->setEnabled(enabled);
+  // Their shortcuts reach them without the menus.
+  for (QAction* item : {menus_.openSubFile, menus_.saveSubFile, menus_.saveAsSubFile}) item->setEnabled(enabled);
 }
 
 QPoint TtesulTechVornSpline::MenuPosition(const QWidget& title) const {

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "shell/ini_file.h"
 #include "shell/shell_folders.h"
@@ -14,8 +16,15 @@ namespace {
 constexpr std::string_view kListSection = "MRU";
 constexpr int kLargestCount = std::numeric_limits<std::uint16_t>::max();
 
+// Names that differ only in case are one file on a case-insensitive file
+// system (a memory card, a shared Windows disk) and two different files on
+// the usual Linux ones; the file system itself tells: they are one entry
+// exactly when both lead to the same file.
 bool SamePath(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+  if (a == b) return true;
+  if (QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) != 0) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 std::string LowerFileName(const std::string& path) {

@@ -4,9 +4,10 @@
 // Entries are kept in the order they were first opened, oldest first; the
 // list has room for kRoom entries and keeps at most kRoom - 1, the entry
 // that fills the room pushing out the oldest. A file opened again keeps its
-// place and its count grows. Paths are compared without regard to case; the
-// path stored is the one the file was last opened by, so that it can be
-// opened again on a case-sensitive file system. A "Count" in the file
+// place and its count grows. Paths are compared as the file system compares
+// them: exactly, except that two spellings differing only in case are one
+// entry when they lead to the same file (a case-insensitive file system);
+// the path stored is then the one the file was last opened by. A "Count" in the file
 // outside 0..kRoom - 1 is brought into that range, and a missing file reads
 // as an empty list.
 //

@@ -67,6 +67,7 @@ QToolButton* TopBarWidget::CaptionButton(const char* name, const QString& hint) 
   auto* button = new QToolButton(imgCaption);
   button->setObjectName(name);
   button->setToolTip(hint);
+  button->setAccessibleName(hint);
   button->setAutoRaise(true);
   button->setIconSize(QSize(16, 16));
   button->setFocusPolicy(Qt::NoFocus);
@@ -102,6 +103,7 @@ ClickableLabel* TopBarWidget::MenuTitle(const char* name, const QString& text) {
 void TopBarWidget::ShowMaximised(bool maximised) {
   btnMaximize->setIcon(GlyphIcon(maximised ? Glyph::Restore : Glyph::Maximize, Qt::white));
   btnMaximize->setToolTip(maximised ? "Restore" : "Maximize");
+  btnMaximize->setAccessibleName(btnMaximize->toolTip());
 }
 
 void TopBarWidget::LayoutMenuTitles() {

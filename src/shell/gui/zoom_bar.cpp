@@ -22,9 +22,23 @@ double ReadZoom(const QString& text) {
   return std::min(percent, kLargestZoom);
 }
 
-// Keys that would change the list's text without producing a character.
+// A character typed: printable text without Ctrl, Alt or Meta. Tab, Enter,
+// Escape and the shortcuts are not characters and pass on.
+bool TypesCharacter(const QKeyEvent& key) {
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  return !key.text().isEmpty() && key.text().front().isPrint();
+}
+
+// Keys that would change the list's text without typing a character.
 bool EditsText(const QKeyEvent& key) {
-  return key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete || !key.text().isEmpty();
+  return key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete || key.matches(QKeySequence::Cut) ||
+         key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo);
+}
+
+// The list's own keys that stay its own: the rest (Ctrl+Z, Ctrl+O, ...)
+// belong to the window's shortcuts even while the list has focus.
+bool ListKeepsShortcut(const QKeyEvent& key) {
+  return key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll);
 }
 
 }  // namespace
@@ -42,9 +56,11 @@ ZoomBarWidget::ZoomBarWidget(QWidget* parent) : QWidget(parent) {
   cbZoom->setMinimumContentsLength(5);
   lblPerc = new QLabel("%", this);
   lblPerc->setObjectName("lblPerc");
-  btnZoomPlus = MakeButton("btnZoomPlus", "+");
-  btnZoom100 = MakeButton("btnZoom100", ".");
-  btnZoomMinus = MakeButton("btnZoomMinus", "-");
+  // Screen readers would only say "plus", "dot" and "minus".
+  btnZoomPlus = MakeButton("btnZoomPlus", "+", "Zoom in");
+  btnZoom100 = MakeButton("btnZoom100", ".", "Zoom to 100 %");
+  btnZoomMinus = MakeButton("btnZoomMinus", "-", "Zoom out");
+  labPreviewZoom->setBuddy(cbZoom);
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 3, 8, 3);
@@ -60,6 +76,9 @@ ZoomBarWidget::ZoomBarWidget(QWidget* parent) : QWidget(parent) {
     cbZoomChange();
   });
   connect(cbZoom->lineEdit(), &QLineEdit::textEdited, this, [this] { OnTextPasted(); });
+  // Files dropped here go on to the window, which opens them.
+  cbZoom->setAcceptDrops(false);
+  cbZoom->lineEdit()->setAcceptDrops(false);
   connect(btnZoomPlus, &QToolButton::clicked, this, &ZoomBarWidget::btnZoomPlusClick);
   connect(btnZoom100, &QToolButton::clicked, this, &ZoomBarWidget::btnZoom100Click);
   connect(btnZoomMinus, &QToolButton::clicked, this, &ZoomBarWidget::btnZoomMinusClick);
@@ -69,10 +88,12 @@ ZoomBarWidget::ZoomBarWidget(QWidget* parent) : QWidget(parent) {
   }
 }
 
-QToolButton* ZoomBarWidget::MakeButton(const char* name, const QString& text) {
+QToolButton* ZoomBarWidget::MakeButton(const char* name, const QString& text, const QString& meaning) {
   auto* button = new QToolButton(this);
   button->setObjectName(name);
   button->setText(text);
+  button->setToolTip(meaning);
+  button->setAccessibleName(meaning);
   button->setAutoRaise(true);
   button->setFixedSize(26, 24);
   return button;
@@ -100,9 +121,13 @@ void ZoomBarWidget::btnZoomMinusClick() {
 
 void ZoomBarWidget::btnZoom100Click() { Select(cbZoom->findText("100")); }
 
+// The field then shows the zoom applied, so a pasted "150150" does not stay
+// there while the view is at 3000 %.
 void ZoomBarWidget::OnTextPasted() {
   selected_ = cbZoom->findText(cbZoom->currentText());
   cbZoomChange();
+  const QString applied = QString::number(zoom_);
+  if (cbZoom->currentText() != applied) cbZoom->setEditText(applied);
 }
 
 void ZoomBarWidget::WatchKeysOf(QWidget* widget) { widget->installEventFilter(this); }
@@ -116,11 +141,17 @@ void ZoomBarWidget::cbZoomKeyPress(const QString& key) {
 bool ZoomBarWidget::IsZoomList(const QObject* object) const { return object == cbZoom || object == cbZoom->lineEdit(); }
 
 bool ZoomBarWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const bool keyPress = event->type() == QEvent::KeyPress;
+  const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+  if (!keyPress && !shortcutOverride) return QWidget::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (key.text().isEmpty()) return IsZoomList(watched) && EditsText(key);
-  cbZoomKeyPress(key.text());
-  return true;
+  // Left unaccepted, the override lets the window's shortcut fire.
+  if (shortcutOverride) return IsZoomList(watched) && !ListKeepsShortcut(key) && !TypesCharacter(key);
+  if (TypesCharacter(key)) {
+    cbZoomKeyPress(key.text());
+    return true;
+  }
+  return IsZoomList(watched) && EditsText(key);
 }
 
 }  // namespace vorn

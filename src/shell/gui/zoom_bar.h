@@ -5,9 +5,12 @@
 // one); every change is announced by zoomChanged. The keys "+", "-" and "*"
 // step, go back and reset the zoom in the list, the three buttons and any
 // widget passed to WatchKeysOf; every other character typed there is
-// discarded, so the list cannot be edited by typing. Text pasted into the
+// discarded, so the list cannot be edited by typing. Keys that are not
+// characters pass on: Tab leaves the list, the arrows pick an entry, and the
+// window's shortcuts work while the list has focus. Text pasted into the
 // list is applied as read, kept within 1..3000 so that the zoom stays a
-// positive percentage the view can scroll.
+// positive percentage the view can scroll, and the list then shows the zoom
+// applied. Files dropped on the list go on to the window.
 //
 // Owned by its Qt parent; user-interface thread only.
 #pragma once
@@ -56,7 +59,7 @@ class ZoomBarWidget : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QToolButton* MakeButton(const char* name, const QString& text);
+  QToolButton* MakeButton(const char* name, const QString& text, const QString& meaning);
   void Select(int index);
   void cbZoomKeyPress(const QString& key);
   void OnTextPasted();
