@@ -126,7 +126,7 @@ TEST_F(LanguageTest, ItalianRewritesTheTextsOfMenusPagesAndLists) {
   EXPECT_EQ(m.rotate180subRotate->text(), QString::fromUtf8("Ruota di 180°"));
   EXPECT_EQ(p.lblOpenAnImage->text(), "Apri un'immagine");
   EXPECT_EQ(p.cbAspectRatio->text(), "Mantieni le proporzioni");
-  EXPECT_EQ(p.labGrade->text(), "gradi");
+  EXPECT_EQ(p.labPasses->text(), "Passaggi:");
   EXPECT_EQ(p.cbResizeMethod->itemText(1), "Filtro bilineare");
   EXPECT_EQ(p.cbResizeMethod->currentIndex(), 5) << "a language resets the filter to B-Spline";
   EXPECT_EQ(p.cbMeasure->currentIndex(), 1) << "and the unit to %";
