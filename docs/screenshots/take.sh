@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the desktop program under a virtual X
-# server: the Main page with a photo, the Options page, the Italian texts and
-# the About box. Needs a built program (scripts/run or cmake --build) and
+# server: the Main page with a photo, the Options page, the Sharp page, a
+# custom rotation, the Resize page and a resize running, the Italian texts
+# and the About box. Needs a built program (scripts/run or cmake --build) and
 # scripts/install-deps --gui-shots. Usage: docs/screenshots/take.sh [build-folder]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -38,6 +39,29 @@ sleep 1
 shot main-page.png
 click 75 265                          # "Advanced options"
 shot options-page.png
+click 96 307                          # "Make the image sharpen"
+shot sharp-page.png
+click 63 589                          # "Back to home"
+click 75 265                          # "Advanced options"
+click 73 355                          # "Rotate the image"
+click 100 240                         # the "Custom:" box
+keys ctrl+a
+xdotool type --delay 50 "30"
+click 66 268 3                        # "Rotate Custom"
+shot rotated.png
+click 741 598 2                       # Undo
+click 63 589                          # "Back to home"
+click 70 241                          # "Resize the image"
+shot resize-page.png
+click 130 292                         # the width box, in %
+keys ctrl+a
+xdotool type --delay 50 "2000"
+keys Tab
+click 110 451 0.7                     # "Click here to resize the image"
+shot resize-progress.png
+sleep 12
+click 741 598 2                       # Undo: the photo as it was
+click 63 589                          # "Back to home"
 click 280 53                          # Help
 keys Down Down Return                 # About
 shot about.png
@@ -52,7 +76,7 @@ chmod +x "$stage/session.sh"
 
 HOME="$stage/home" XDG_CONFIG_HOME="$stage/home/.config" XDG_STATE_HOME="$stage/home/.state" \
   xvfb-run -a -s "-screen 0 1280x800x24" "$stage/session.sh" "$here" "$stage"
-for shot in main-page options-page about italian; do
+for shot in main-page options-page sharp-page rotated resize-page resize-progress about italian; do
   convert "$here/$shot.png" -crop 810x613+235+93 +repage "$here/$shot.png"
 done
 echo "Screenshots written to $here"
