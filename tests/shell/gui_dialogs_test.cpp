@@ -179,6 +179,13 @@ TEST_F(DialogTest, PreviewShowsThePictureOrSaysThereIsNone) {
   EXPECT_EQ(preview.Caption(), "");
 }
 
+TEST_F(DialogTest, SaveDialogPreviewsTheProposedFile) {
+  test::WritePpm(Folder("proposed.ppm"), 8, 3);
+  TIOParamsVals params;
+  TSaveImageDialog dialog(nullptr, SaveRequest{Folder(""), "proposed.ppm", "ppm"}, params);
+  QTRY_COMPARE(dialog.Preview()->Caption(), QString("8 x 3"));
+}
+
 TEST_F(DialogTest, OpenDialogPreviewFollowsTheCurrentFile) {
   test::WritePpm(Folder("shown.ppm"), 9, 5);
   TOpenImageDialog dialog(nullptr, Folder(""));

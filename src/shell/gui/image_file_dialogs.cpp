@@ -9,6 +9,7 @@
 #include "shell/gui/file_filters.h"
 #include "shell/gui/format_options_dialog.h"
 #include "shell/gui/image_preview.h"
+#include "shell/shell_folders.h"
 
 namespace vorn {
 
@@ -64,6 +65,9 @@ TSaveImageDialog::TSaveImageDialog(QWidget* parent, const SaveRequest& request, 
   advanced_ = new QPushButton("Advanced...");
   advanced_->setObjectName("btnAdvanced");
   preview_ = AttachSidePane(*this, advanced_);
+  // The proposed file is selected without a change of the current file, so
+  // the pane is told about it here.
+  if (!request.fileName.empty()) preview_->ShowFile(WithTrailingSlash(request.folder) + request.fileName);
   connect(advanced_, &QPushButton::clicked, this, &TSaveImageDialog::EditFormatOptions);
 }
 
