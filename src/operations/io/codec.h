@@ -1,8 +1,9 @@
 // The codec contract: what a format's reader and writer get from TImageIO
 // and what they must do with it.
 //
-// A codec is one file under operations/io that holds one format's reader
-// and/or writer and a registration function, for example
+// A codec is one folder under operations/io (bmp/, jpeg/, ...) that holds
+// one format's reader and/or writer and a registration function, for
+// example
 //
 //   void RegisterPnmCodec(IOCodecRegistry& registry) {
 //     registry.Add({IOFileType::ioPXM, {".pxm", ".ppm", ".pgm", ".pbm"}, ReadPnm, WritePnm});
