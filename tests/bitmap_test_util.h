@@ -32,7 +32,7 @@ inline void PaintRGB(TIEBitmap& bitmap, const std::function<RgbTriple(int, int)>
 
 // Every row's used bytes, top to bottom (no padding): two buffers with the
 // same picture give the same bytes whatever their storage.
-inline std::vector<std::uint8_t> PixelBytes(TIEBitmap& bitmap) {
+inline std::vector<std::uint8_t> PictureBytes(TIEBitmap& bitmap) {
   std::vector<std::uint8_t> bytes;
   const int used = (bitmap.Width() * bitmap.BitCount() + 7) / 8;
   for (int y = 0; y < bitmap.Height(); ++y) bytes.insert(bytes.end(), bitmap.Row(y), bitmap.Row(y) + used);

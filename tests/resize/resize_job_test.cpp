@@ -60,7 +60,7 @@ class ResizeJobTest : public ResizeWindowTest {
     TImageIO io(&expected);
     io.LoadFromFile(source);
     TImageProc(&expected).Resample(width, height, filter);
-    return PixelBytes(expected);
+    return PictureBytes(expected);
   }
 
   std::string source;
@@ -77,7 +77,7 @@ TEST_F(ResizeJobTest, EveryListEntryGivesTheEnginesResult) {
     TIEBitmap& result = Document().View().Bitmap();
     ASSERT_EQ(result.Width(), width);
     ASSERT_EQ(result.Height(), height);
-    EXPECT_EQ(PixelBytes(result), EngineResult(width, height, kResizeMethods[index].filter))
+    EXPECT_EQ(PictureBytes(result), EngineResult(width, height, kResizeMethods[index].filter))
         << kResizeMethods[index].builtInText;
     EXPECT_EQ(Target(), (PixelSize{width, height}));
     EXPECT_TRUE(Document().IsModified());
@@ -134,12 +134,12 @@ TEST_F(ResizeJobTest, TheDocumentKeepsItsFileParameters) {
 TEST_F(ResizeJobTest, UndoAfterAResizeReturnsThePictureJustBeforeIt) {
   TIEBitmap& picture = Document().View().Bitmap();
   TImageProc(&picture).Negative();
-  const auto negative = PixelBytes(picture);
+  const auto negative = PictureBytes(picture);
   Document().SetTargetSize(10, 10);
   ASSERT_TRUE(RunJob());
   window->UndoClick();
   EXPECT_EQ(picture.Width(), 37);
-  EXPECT_EQ(PixelBytes(picture), negative);
+  EXPECT_EQ(PictureBytes(picture), negative);
 }
 
 struct FailureCase {
@@ -187,7 +187,7 @@ TEST_F(ResizeJobTest, AFailureLeavesTheDocumentAsItWas) {
     Open(source);
     Document().SetModified(false);
     Document().View().IO().Params().JPEG_Quality = 77;
-    const auto before = PixelBytes(Document().View().Bitmap());
+    const auto before = PictureBytes(Document().View().Bitmap());
     errors.clear();
     const int failuresBefore = CountInTodayLog("Resize fail");
     parts.job->SetSeams(c.seams(Folder("")));
@@ -197,7 +197,7 @@ TEST_F(ResizeJobTest, AFailureLeavesTheDocumentAsItWas) {
     } else {
       Pages().lblGoResize->clicked();
     }
-    EXPECT_EQ(PixelBytes(Document().View().Bitmap()), before) << c.name;
+    EXPECT_EQ(PictureBytes(Document().View().Bitmap()), before) << c.name;
     EXPECT_FALSE(Document().IsModified()) << c.name;
     EXPECT_EQ(Document().View().IO().Params().JPEG_Quality, 77) << c.name;
     ASSERT_EQ(errors.size(), 1u) << c.name;

@@ -126,7 +126,7 @@ TEST_F(EditCommandsTest, EveryCommandOnEveryTriggerDoesItsEditInOrder) {
     for (QObject* trigger : command.triggers) {
       ++triggers;
       Open();
-      const auto original = PixelBytes(Picture());
+      const auto original = PictureBytes(Picture());
       TIEBitmap expected;
       TImageIO(&expected).LoadFromFile(source);
       TImageProc direct(&expected);
@@ -147,18 +147,18 @@ TEST_F(EditCommandsTest, EveryCommandOnEveryTriggerDoesItsEditInOrder) {
             << c.name << ": " << lines[logBefore + i];
       }
       EXPECT_EQ(Document().History().Counter(), counter + 1) << c.name << ": one snapshot";
-      EXPECT_EQ(PixelBytes(Picture()), PixelBytes(expected)) << c.name;
+      EXPECT_EQ(PictureBytes(Picture()), PictureBytes(expected)) << c.name;
       EXPECT_EQ(Picture().Width(), expected.Width()) << c.name;
       EXPECT_TRUE(Document().IsModified()) << c.name;
       EXPECT_EQ(information.size(), c.workDone ? 1u : 0u) << c.name;
       if (c.workDone) {
         EXPECT_EQ(information[0], "Work done");
       }
-      const auto edited = PixelBytes(Picture());
+      const auto edited = PictureBytes(Picture());
       window->UndoClick();
-      EXPECT_EQ(PixelBytes(Picture()), original) << c.name << ": undo";
+      EXPECT_EQ(PictureBytes(Picture()), original) << c.name << ": undo";
       window->RedoClick();
-      EXPECT_EQ(PixelBytes(Picture()), edited) << c.name << ": redo";
+      EXPECT_EQ(PictureBytes(Picture()), edited) << c.name << ": redo";
     }
   }
   EXPECT_EQ(triggers, 17);
@@ -174,13 +174,13 @@ TEST_F(EditCommandsTest, RedoAfterANewEditDoesNothing) {
   window->UndoClick();
   window->UndoClick();
   RunEdit(menus.blackAndWhiteSubEffects);
-  const auto blackAndWhite = PixelBytes(Picture());
+  const auto blackAndWhite = PictureBytes(Picture());
   window->RedoClick();
-  EXPECT_EQ(PixelBytes(Picture()), blackAndWhite);
+  EXPECT_EQ(PictureBytes(Picture()), blackAndWhite);
   window->UndoClick();
   TIEBitmap opened;
   TImageIO(&opened).LoadFromFile(source);
-  EXPECT_EQ(PixelBytes(Picture()), PixelBytes(opened));
+  EXPECT_EQ(PictureBytes(Picture()), PictureBytes(opened));
 }
 
 TEST_F(EditCommandsTest, UndoAndRedoWithNothingToDoStillRefresh) {
@@ -202,13 +202,13 @@ TEST_F(EditCommandsTest, UndoAndRedoWithNothingToDoStillRefresh) {
 }
 
 TEST_F(EditCommandsTest, ASnapshotThatCannotBeWrittenStopsTheEditFirst) {
-  const auto before = PixelBytes(Picture());
+  const auto before = PictureBytes(Picture());
   Document().SetModified(false);
   std::filesystem::remove_all(Document().History().Folder());
   emit window->Pages().lblNegative->clicked();
   QCoreApplication::processEvents();
   EXPECT_EQ(errors.size(), 1u);
-  EXPECT_EQ(PixelBytes(Picture()), before);
+  EXPECT_EQ(PictureBytes(Picture()), before);
   EXPECT_FALSE(Document().IsModified());
   EXPECT_FALSE(window->Lock().IsHeld());
 }
