@@ -15,8 +15,8 @@ function escape(text) {
 }
 
 # "-W, --width N" -> bold option names, italic value names.
-function option_term(spec,    words, count, i, word, comma, out) {
-  count = split(spec, words, " ")
+function option_term(usage,    words, count, i, word, comma, out) {
+  count = split(usage, words, " ")
   out = ""
   for (i = 1; i <= count; i++) {
     word = words[i]
@@ -51,14 +51,14 @@ BEGIN { state = "start"; literal = 0 }
   i = 1
   while (i <= count && words[i] ~ /^-/) i++
   if (i <= count && words[i] ~ /^[A-Z]/) i++
-  spec = ""
+  usage = ""
   description = ""
   for (j = 1; j <= count; j++) {
-    if (j < i) spec = spec (j > 1 ? " " : "") words[j]
+    if (j < i) usage = usage (j > 1 ? " " : "") words[j]
     else description = description (description != "" ? " " : "") words[j]
   }
   print ".TP"
-  print option_term(spec)
+  print option_term(usage)
   if (description != "") print escape(description)
   state = "option"
   next

@@ -12,8 +12,6 @@ namespace vorn {
 namespace {
 
 constexpr unsigned kMaxSavedMarker = 0xFFFF;
-constexpr int kDensityAspectOnly = 0;
-constexpr int kDensityDotsPerCm = 2;
 
 void SaveMarkers(j_decompress_ptr cinfo) {
   jpeg_save_markers(cinfo, JPEG_COM, kMaxSavedMarker);

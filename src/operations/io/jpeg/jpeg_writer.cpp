@@ -12,7 +12,6 @@
 namespace vorn {
 namespace {
 
-constexpr int kDensityDotsPerInch = 1;
 constexpr int kDefaultDpi = 300;
 constexpr int kMaxDensity = 0xFFFF;
 
