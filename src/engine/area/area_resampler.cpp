@@ -12,6 +12,7 @@
 #include "engine/area/area_integer_bicubic.h"
 #include "engine/area/area_line_cache.h"
 #include "engine/area/area_plan.h"
+#include "engine/area/area_rows.h"
 #include "engine/area/area_values.h"
 #include "engine/bitmap/row_addresses.h"
 #include "engine/reference_paths.h"
@@ -156,6 +157,18 @@ RowBandWork ExtendedAreaRows(const AreaPlan& plan, bool bicubic, RowAddresses& s
 
 }  // namespace
 
+RowBandWork AreaRowsWork(const AreaPlan& plan, bool bicubic, RowAddresses& source, RowAddresses& dest, double factor) {
+  RowBandWork work = IntegerAreaRows(plan, bicubic, source, dest, factor);
+  if (!work) work = IntegerBicubicRows(plan, source, dest, factor);
+  if (!work) work = ExactAreaRows(plan, bicubic, source, dest, factor);
+  if (!work) work = ExtendedAreaRows(plan, bicubic, source, dest, factor);
+  return work;
+}
+
+double AreaScaleFactor(const AreaPlan& plan) {
+  return static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
+}
+
 void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEProgressEvent& progress, void* sender) {
   if (source.Width() <= 0 || source.Height() <= 0 || dest.Width() <= 0 || dest.Height() <= 0) return;
   RowAccessScope readOnly(source, ieRowRead);
@@ -165,16 +178,13 @@ void AreaResample24(TIEBitmap& source, TIEBitmap& dest, bool bicubic, const TIEP
     return;
   }
   const AreaPlan plan = PlanArea(source.Width(), source.Height(), dest.Width(), dest.Height(), bicubic);
-  const auto factor = static_cast<double>(1.0L / (static_cast<long double>(plan.sx) * plan.sy));
+  const double factor = AreaScaleFactor(plan);
 
   RowAccessScope writeOnly(dest, ieRowWrite);
   RowAddresses out(dest);
   const long long stepsPerRow = static_cast<long long>(plan.steps.size()) / plan.dh + 1;
   const long long cost = stepsPerRow * static_cast<long long>(plan.segments.size()) * 3 * 8;
-  RowBandWork work = IntegerAreaRows(plan, bicubic, rows, out, factor);
-  if (!work) work = IntegerBicubicRows(plan, rows, out, factor);
-  if (!work) work = ExactAreaRows(plan, bicubic, rows, out, factor);
-  if (!work) work = ExtendedAreaRows(plan, bicubic, rows, out, factor);
+  RowBandWork work = AreaRowsWork(plan, bicubic, rows, out, factor);
   ProgressSequence sequence(progress, sender);
   RunRowBands(plan.dh, out.Shareable() ? ThreadsForRows(plan.dh, cost) : 1, work, [&](int finished) {
     sequence.ReportUpTo(finished,
