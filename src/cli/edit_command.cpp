@@ -3,10 +3,10 @@
 
 #include "cli/arg_parser.h"
 #include "cli/commands.h"
-#include "cli/file_job.h"
 #include "cli/output_plan.h"
 #include "operations/geometry_ops.h"
 #include "operations/image_proc.h"
+#include "resize/files/file_job.h"
 
 namespace vorn::cli {
 namespace {
@@ -82,7 +82,7 @@ int RunEdit(const std::vector<std::string>& args) {
     std::cerr << FileFailureLine(input, *refusal) << '\n';
     return kExitSomeFailed;
   }
-  const JobOutcome outcome = RunFileJob(input, *output, [&](TIEBitmap& image) {
+  const FileOutcome outcome = RunFileJob(input, *output, [&](TIEBitmap& image) {
     TImageProc proc(&image);
     edit(proc);
   });

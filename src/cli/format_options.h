@@ -1,36 +1,18 @@
-// The writer options of `vorn resize` for today's formats: the WebP, AVIF
-// and JPEG XL switches, and --quality (parsed with the JPEG options) for
-// their lossy modes. What is not given keeps the parameters' defaults, so
-// outputs stay as they were.
+// The `vorn resize` switches of the WebP, AVIF and JPEG XL writers, and
+// --quality (parsed with the JPEG options) for their lossy modes.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "cli/arg_parser.h"
-#include "operations/io/io_params.h"
+#include "resize/files/format_writer_options.h"
 
 namespace vorn::cli {
-
-struct FormatWriterOptions {
-  bool webpLossless = false;
-  std::optional<int> avifSpeed;  // 0..10
-  bool avifLossless = false;
-  std::optional<double> jxlDistance;  // 0 (lossless) .. 25
-};
 
 // The options' specifications, for the subcommand's parser.
 const std::vector<OptionSpec>& FormatOptionSpecs();
 
 // UsageError for values out of range or contradicting switches.
 FormatWriterOptions ReadFormatOptions(const ParsedArgs& parsed);
-
-// `quality` (1..100, when given) sets WebP's and AVIF's quality and JPEG
-// XL's distance unless the options name their own.
-void ApplyFormatOptions(const FormatWriterOptions& options, std::optional<int> quality, TIOParamsVals& params);
-
-// The JPEG XL distance for a quality 1..100: 100 is lossless, 90 the
-// encoder's visually lossless 1.0, lower qualities farther.
-double JxlDistanceForQuality(int quality);
 
 }  // namespace vorn::cli

@@ -4,7 +4,7 @@
 
 #include "cli/arg_parser.h"
 #include "cli/commands.h"
-#include "cli/file_job.h"
+#include "resize/files/file_job.h"
 
 namespace vorn::cli {
 namespace {
@@ -87,7 +87,7 @@ int RunInfo(const std::vector<std::string>& args) {
   for (const auto& file : parsed.Positional()) {
     TIEBitmap image;
     TImageIO io(&image);
-    const JobOutcome loaded = LoadForJob(io, file);
+    const FileOutcome loaded = LoadForJob(io, file);
     // A damaged file still tells its announced size and parameters.
     if (loaded.ok || io.Aborted()) std::cout << InfoLine(file, image, io) << '\n' << std::flush;
     if (!loaded.ok) {

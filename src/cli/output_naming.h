@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/resize_job.h"
+#include "resize/files/resize_file_job.h"
 
 namespace vorn::cli {
 

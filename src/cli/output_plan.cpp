@@ -29,12 +29,6 @@ std::string CanonicalKey(const std::string& path) {
   return error ? fs::absolute(path).lexically_normal().string() : canonical.string();
 }
 
-std::string ResizedFolderName(int width, int height) {
-  return ResizedFolderName(std::to_string(width) + "x" + std::to_string(height));
-}
-
-std::string ResizedFolderName(const std::string& sizeLabel) { return "resized to " + sizeLabel; }
-
 std::optional<std::string> RefuseInputOverwrite(const std::string& output, const std::vector<std::string>& inputs,
                                                 bool overwrite) {
   if (overwrite) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "resize/files/resized_folder.h"
+
 namespace vorn::cli {
 
 struct PlannedOutput {
@@ -14,11 +16,6 @@ struct PlannedOutput {
   std::string output;   // empty when `refusal` is set
   std::string refusal;  // why this file will not be processed
 };
-
-// "resized to WxH", the folder the batch window names for a size; the
-// second form for a size rule's label ("resized to long edge 1000").
-std::string ResizedFolderName(int width, int height);
-std::string ResizedFolderName(const std::string& sizeLabel);
 
 // Two spellings of one file give one key.
 std::string CanonicalKey(const std::string& path);

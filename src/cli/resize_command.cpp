@@ -9,11 +9,11 @@
 #include "cli/commands.h"
 #include "cli/input_files.h"
 #include "cli/output_naming.h"
-#include "cli/parallel_runner.h"
 #include "cli/presets.h"
 #include "cli/progress_line.h"
 #include "cli/resize_options.h"
 #include "cli/resize_report.h"
+#include "resize/files/parallel_runner.h"
 
 namespace vorn::cli {
 namespace {

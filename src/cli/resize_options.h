@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/output_naming.h"
-#include "cli/resize_job.h"
 #include "cli/size_rule.h"
+#include "resize/files/resize_file_job.h"
 
 namespace vorn::cli {
 

@@ -1,12 +1,12 @@
 // The per-file job on its own: one decode for every size.
-#include "cli/resize_job.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "bitmap_test_util.h"
+#include "cli/size_rule.h"
+#include "resize/files/resize_file_job.h"
 #include "tool_runner.h"
 
 namespace vorn::cli {

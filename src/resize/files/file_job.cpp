@@ -1,15 +1,15 @@
-#include "cli/file_job.h"
+#include "resize/files/file_job.h"
 
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-namespace vorn::cli {
+namespace vorn {
 namespace {
 
-JobOutcome Failure(const std::string& reason) { return JobOutcome{false, reason}; }
+FileOutcome Failure(const std::string& reason) { return FileOutcome{false, reason}; }
 
-JobOutcome EnsureParentFolder(const std::string& output) {
+FileOutcome EnsureParentFolder(const std::string& output) {
   const std::filesystem::path folder = std::filesystem::path(output).parent_path();
   if (folder.empty()) return {};
   std::error_code error;
@@ -20,7 +20,7 @@ JobOutcome EnsureParentFolder(const std::string& output) {
 
 }  // namespace
 
-JobOutcome LoadForJob(TImageIO& io, const std::string& source) {
+FileOutcome LoadForJob(TImageIO& io, const std::string& source) {
   try {
     io.LoadFromFile(source);
   } catch (const std::exception& e) {
@@ -33,17 +33,17 @@ JobOutcome LoadForJob(TImageIO& io, const std::string& source) {
   return {};
 }
 
-JobOutcome RunFileJob(const std::string& source, const std::string& output,
-                      const std::function<void(TIEBitmap& image)>& edit) {
+FileOutcome RunFileJob(const std::string& source, const std::string& output,
+                       const std::function<void(TIEBitmap& image)>& edit) {
   TIEBitmap image;
   TImageIO io(&image);
-  if (JobOutcome loaded = LoadForJob(io, source); !loaded.ok) return loaded;
+  if (FileOutcome loaded = LoadForJob(io, source); !loaded.ok) return loaded;
   try {
     edit(image);
   } catch (const std::exception& e) {
     return Failure(std::string("processing failed: ") + e.what());
   }
-  if (JobOutcome folder = EnsureParentFolder(output); !folder.ok) return folder;
+  if (FileOutcome folder = EnsureParentFolder(output); !folder.ok) return folder;
   try {
     io.SaveToFile(output);
   } catch (const std::exception& e) {
@@ -56,4 +56,4 @@ JobOutcome RunFileJob(const std::string& source, const std::string& output,
   return {};
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_job.h"
-#include "cli/format_options.h"
-#include "cli/size_rule.h"
 #include "engine/resample.h"
+#include "resize/files/file_job.h"
+#include "resize/files/format_writer_options.h"
+#include "resize/files/size_plan.h"
 
-namespace vorn::cli {
+namespace vorn {
 
 struct ResizeJobSettings {
   TResampleFilter filter = rfBSpline;
@@ -35,6 +35,9 @@ struct ResizeJobSettings {
   std::optional<long long> maxBytes;  // JPEG outputs: largest file allowed
   FormatWriterOptions formats;        // WebP, AVIF and JPEG XL outputs
   bool dryRun = false;                // plan and report; write nothing
+  // Sees the reader's, the resampler's and the writer's percentages, on the
+  // job's thread; empty for none.
+  TIEProgressEvent progress;
 };
 
 enum class OutputAction { Write, Rename, Skip, Copy, Fail };
@@ -65,11 +68,11 @@ struct JobReport {
   std::vector<OutputReport> outputs;
 };
 
-using SourceLoader = std::function<JobOutcome(TImageIO& io, const std::string& source)>;
+using SourceLoader = std::function<FileOutcome(TImageIO& io, const std::string& source)>;
 
 JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& sizes, const ResizeJobSettings& settings,
                        const OutputChooser& choose, const SourceLoader& load = LoadForJob);
 
 const char* ActionName(OutputAction action);
 
-}  // namespace vorn::cli
+}  // namespace vorn

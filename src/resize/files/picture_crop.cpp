@@ -1,10 +1,10 @@
-#include "cli/picture_crop.h"
+#include "resize/files/picture_crop.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-namespace vorn::cli {
+namespace vorn {
 namespace {
 
 // Bits [left, left + width) of `from` into `to` from bit 0, most significant
@@ -50,4 +50,4 @@ void CropCentre(TIEBitmap& image, int width, int height) {
   cropped.TransferTo(image);
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn

@@ -1,18 +1,18 @@
-#include "cli/resize_job.h"
+#include "resize/files/resize_file_job.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "cli/jpeg_size_target.h"
-#include "cli/picture_crop.h"
 #include "operations/image_proc.h"
 #include "operations/metadata/exif_edit.h"
 #include "operations/metadata/exif_orientation.h"
 #include "operations/metadata/icc_profile.h"
 #include "operations/metadata/metadata_edits.h"
+#include "resize/files/jpeg_size_target.h"
+#include "resize/files/picture_crop.h"
 
-namespace vorn::cli {
+namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +31,7 @@ std::string Lower(std::string text) {
 }
 
 // Turning and colour conversion, once per source.
-JobOutcome Prepare(Decoded& d, const ResizeJobSettings& settings) {
+FileOutcome Prepare(Decoded& d, const ResizeJobSettings& settings) {
   TIOParamsVals& params = d.io.Params();
   if (settings.autoOrient) d.orientation = ExifOrientation(params.EXIF);
   if (d.orientation != 1) {
@@ -43,7 +43,7 @@ JobOutcome Prepare(Decoded& d, const ResizeJobSettings& settings) {
     try {
       ConvertToSrgb(d.image, params.ICCProfile);
     } catch (const IccError& e) {
-      return JobOutcome{false, std::string("cannot convert to sRGB: ") + e.what()};
+      return FileOutcome{false, std::string("cannot convert to sRGB: ") + e.what()};
     }
     params.ICCProfile = SrgbProfile();
     d.pixelsChanged = true;
@@ -82,13 +82,16 @@ long long FileBytes(const std::string& path) {
 }
 
 // Resamples (unless the size is the picture's own under a new rule) and crops.
-void Shape(TIEBitmap& image, const SizePlan& plan, const SizeRule& rule, TResampleFilter filter) {
+void Shape(TIEBitmap& image, const SizePlan& plan, const SizeRule& rule, TResampleFilter filter,
+           const TIEProgressEvent& progress = {}) {
   const bool sameSize = plan.resample == PixelSize{image.Width(), image.Height()};
   // The window's -W/-H pair always resamples, even to the same size, and
   // the tool gives the window's bytes for it; a picture held at its own size
   // keeps its pixels.
   if (!sameSize || (rule.kind == SizeRuleKind::Sides && !plan.keptOwnSize)) {
-    TImageProc(&image).Resample(plan.resample.width, plan.resample.height, filter);
+    TImageProc proc(&image);
+    proc.OnProgress = progress;
+    proc.Resample(plan.resample.width, plan.resample.height, filter);
   }
   if (plan.crop) CropCentre(image, plan.crop->width, plan.crop->height);
 }
@@ -105,24 +108,24 @@ SizePlan ScaledPlan(const SizePlan& plan, double factor) {
   return scaled;
 }
 
-JobOutcome EnsureFolder(const std::string& output) {
+FileOutcome EnsureFolder(const std::string& output) {
   const fs::path folder = fs::path(output).parent_path();
   if (folder.empty()) return {};
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return JobOutcome{false, "cannot create the folder '" + folder.string() + "': " + error.message()};
+  if (error) return FileOutcome{false, "cannot create the folder '" + folder.string() + "': " + error.message()};
   return {};
 }
 
-JobOutcome Save(TImageIO& io, const std::string& output) {
+FileOutcome Save(TImageIO& io, const std::string& output) {
   try {
     io.SaveToFile(output);
   } catch (const std::exception& e) {
-    return JobOutcome{false, e.what()};
+    return FileOutcome{false, e.what()};
   }
   if (io.Aborted()) {
     const std::string why = io.AbortReason().empty() ? "this format cannot be written" : io.AbortReason();
-    return JobOutcome{false, "cannot write '" + output + "': " + why};
+    return FileOutcome{false, "cannot write '" + output + "': " + why};
   }
   return {};
 }
@@ -143,10 +146,11 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
   TIEBitmap& image = inPlace ? d.image : copy;
   TImageIO io(&image);
   io.Params() = d.io.Params();
+  io.OnProgress = settings.progress;
   if (settings.quality) io.Params().JPEG_Quality = *settings.quality;
   ApplyFormatOptions(settings.formats, settings.quality, io.Params());
   EditMetadata(io.Params(), MetadataEditsFor(d, settings, plan.Written()));
-  JobOutcome outcome = EnsureFolder(report.output);
+  FileOutcome outcome = EnsureFolder(report.output);
   if (outcome.ok && byteTarget) {
     const auto shape = [&](TIEBitmap& target, double factor) {
       Shape(target, ScaledPlan(plan, factor), rule, settings.filter);
@@ -160,9 +164,9 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
     report.written = fitted.written;
   } else if (outcome.ok) {
     try {
-      Shape(image, plan, rule, settings.filter);
+      Shape(image, plan, rule, settings.filter, settings.progress);
     } catch (const std::exception& e) {
-      outcome = JobOutcome{false, std::string("processing failed: ") + e.what()};
+      outcome = FileOutcome{false, std::string("processing failed: ") + e.what()};
     }
     if (outcome.ok) outcome = Save(io, report.output);
   }
@@ -175,7 +179,7 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
 }
 
 void CopyOutput(const std::string& source, OutputReport& report) {
-  if (JobOutcome folder = EnsureFolder(report.output); !folder.ok) {
+  if (FileOutcome folder = EnsureFolder(report.output); !folder.ok) {
     report.action = OutputAction::Fail;
     report.reason = folder.reason;
     return;
@@ -208,11 +212,12 @@ JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& s
   JobReport job;
   job.source = source;
   Decoded d;
-  if (JobOutcome loaded = load(d.io, source); !loaded.ok) {
+  d.io.OnProgress = settings.progress;
+  if (FileOutcome loaded = load(d.io, source); !loaded.ok) {
     job.reason = loaded.reason;
     return job;
   }
-  if (JobOutcome prepared = Prepare(d, settings); !prepared.ok) {
+  if (FileOutcome prepared = Prepare(d, settings); !prepared.ok) {
     job.reason = prepared.reason;
     return job;
   }
@@ -238,4 +243,4 @@ JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& s
   return job;
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn

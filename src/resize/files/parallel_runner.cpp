@@ -1,17 +1,17 @@
-#include "cli/parallel_runner.h"
+#include "resize/files/parallel_runner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 #include <vector>
 
-namespace vorn::cli {
+namespace vorn {
 
-int RunInParallel(int count, int threads, const std::function<bool(int index)>& job) {
+int RunInParallel(int count, int threads, const std::function<bool(int index)>& job, const std::atomic<bool>* stop) {
   std::atomic<int> next{0};
   std::atomic<int> failures{0};
+  const auto stopped = [stop] { return stop != nullptr && stop->load(); };
   auto worker = [&] {
-    for (int i = next++; i < count; i = next++) {
+    for (int i = next++; i < count && !stopped(); i = next++) {
       if (!job(i)) ++failures;
     }
   };
@@ -23,4 +23,4 @@ int RunInParallel(int count, int threads, const std::function<bool(int index)>& 
   return failures.load();
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn

@@ -3,10 +3,10 @@
 
 #include "engine/bitmap/ie_bitmap.h"
 
-namespace vorn::cli {
+namespace vorn {
 
 // Keeps the `width` x `height` middle of `image` (an odd leftover goes to
 // the right and bottom). Sizes larger than the picture are clipped to it.
 void CropCentre(TIEBitmap& image, int width, int height);
 
-}  // namespace vorn::cli
+}  // namespace vorn

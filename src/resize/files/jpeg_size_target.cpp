@@ -1,10 +1,10 @@
-#include "cli/jpeg_size_target.h"
+#include "resize/files/jpeg_size_target.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-namespace vorn::cli {
+namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,7 +74,7 @@ ByteTargetResult SaveWithinBytes(TImageIO& io, TIEBitmap& source, const std::str
       target.Assign(source);
       shape(target, factor);
     } catch (const std::exception& e) {
-      result.outcome = JobOutcome{false, std::string("processing failed: ") + e.what()};
+      result.outcome = FileOutcome{false, std::string("processing failed: ") + e.what()};
       break;
     }
     result.quality = BestQuality(trial, maxBytes, kLowestTargetQuality, ceiling);
@@ -82,12 +82,12 @@ ByteTargetResult SaveWithinBytes(TImageIO& io, TIEBitmap& source, const std::str
     if (result.quality > 0) {
       std::error_code error;
       fs::rename(trial.path, output, error);
-      if (error) result.outcome = JobOutcome{false, "cannot write '" + output + "': " + error.message()};
+      if (error) result.outcome = FileOutcome{false, "cannot write '" + output + "': " + error.message()};
       break;
     }
     if (std::min(target.Width(), target.Height()) <= kSmallestSide) {
       result.outcome =
-          JobOutcome{false, "cannot fit in " + std::to_string(maxBytes) + " bytes, even small and at quality 40"};
+          FileOutcome{false, "cannot fit in " + std::to_string(maxBytes) + " bytes, even small and at quality 40"};
       break;
     }
   }
@@ -97,4 +97,4 @@ ByteTargetResult SaveWithinBytes(TImageIO& io, TIEBitmap& source, const std::str
   return result;
 }
 
-}  // namespace vorn::cli
+}  // namespace vorn

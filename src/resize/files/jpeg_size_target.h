@@ -6,16 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "cli/file_job.h"
+#include "resize/files/file_job.h"
 #include "resize/units/size_model.h"
 
-namespace vorn::cli {
+namespace vorn {
 
 // The lowest quality tried before the size steps down.
 inline constexpr int kLowestTargetQuality = 40;
 
 struct ByteTargetResult {
-  JobOutcome outcome;
+  FileOutcome outcome;
   int quality = 0;
   PixelSize written;
 };
@@ -31,4 +31,4 @@ using ShapeAt = std::function<void(TIEBitmap& target, double factor)>;
 ByteTargetResult SaveWithinBytes(TImageIO& io, TIEBitmap& source, const std::string& output, long long maxBytes,
                                  int ceilingQuality, const ShapeAt& shape);
 
-}  // namespace vorn::cli
+}  // namespace vorn
