@@ -12,6 +12,7 @@
 #include "shell/config_store.h"
 #include "shell/event_log.h"
 #include "shell/gui/command_guard.h"
+#include "shell/gui/control_texts.h"
 #include "shell/gui/link_label.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/top_bar.h"
@@ -23,28 +24,8 @@ namespace vorn {
 
 namespace {
 
-constexpr const char* kDefaultLanguage = "english.lang";
 constexpr int kDefaultFilter = 5;  // "B-Spline Filter"
 constexpr int kDefaultUnit = 1;    // "%"
-
-// A name without a folder lives in the language folder.
-std::string LanguagePath(std::string fileName) {
-  if (fileName.empty()) fileName = kDefaultLanguage;
-  if (fileName.find('/') == std::string::npos) fileName = GetLanguageFolder() + fileName;
-  return fileName;
-}
-
-void LocaliseListItems(const TVornResource& resource, QComboBox& list, std::string_view section) {
-  for (int i = 0; i < list.count(); ++i) {
-    list.setItemText(i, resource.ControlText(section, std::to_string(i), list.itemText(i)));
-  }
-}
-
-template <typename Control>
-void LocaliseControl(const TVornResource& resource, const std::string& section, Control& control) {
-  if (control.objectName().isEmpty()) return;
-  control.setText(resource.ControlText(section, control.objectName().toStdString(), control.text()));
-}
 
 }  // namespace
 
