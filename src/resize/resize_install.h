@@ -1,9 +1,11 @@
-// Installs the Resize page's size model and the single-image resize job into
-// the main window. Both belong to the window (Qt children).
+// Installs the Resize page's size model, the single-image resize job and the
+// filter preview's link into the main window. All belong to the window (Qt
+// children).
 #pragma once
 
 namespace vorn {
 
+class PreviewLink;
 class ResizeJob;
 class ResizePage;
 class TtesulTechVornSpline;
@@ -11,6 +13,7 @@ class TtesulTechVornSpline;
 struct ResizeParts {
   ResizePage* page = nullptr;
   ResizeJob* job = nullptr;
+  PreviewLink* preview = nullptr;
 };
 
 ResizeParts InstallResize(TtesulTechVornSpline& window);

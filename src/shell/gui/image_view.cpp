@@ -93,7 +93,71 @@ void TImageView::Refresh() {
   viewport()->update();
 }
 
-QSizeF TImageView::ScaledSize() const { return QSizeF(display_.size()) * (zoom_ / 100.0); }
+QSizeF TImageView::ScaledSize() const {
+  if (DrawsThroughFilter()) return QSizeF(ScaledPixelSize()) / devicePixelRatioF();
+  return QSizeF(display_.size()) * (zoom_ / 100.0);
+}
+
+void TImageView::SetZoomFilter(TResampleFilter filter) {
+  zoomFilter_ = filter;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TImageView::SetPixelSource(ZoomedPixels* source) {
+  if (pixelSource_ != nullptr) disconnect(pixelSource_, nullptr, this, nullptr);
+  pixelSource_ = source;
+  if (source != nullptr) {
+    connect(source, &ZoomedPixels::tileReady, this, [this](int filter) {
+      if (filter == zoomFilter_ || filter == rfNone) viewport()->update();
+    });
+  }
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+bool TImageView::DrawsThroughFilter() const { return zoomFilter_ != rfNone && pixelSource_ != nullptr; }
+
+QSize TImageView::ScaledPixelSize() const {
+  if (pixelSource_ == nullptr) return {};
+  const QSize picture = pixelSource_->PictureSize();
+  if (picture.isEmpty()) return {};
+  return {ZoomedLength(picture.width(), zoom_), ZoomedLength(picture.height(), zoom_)};
+}
+
+QRect TImageView::VisibleScaledArea() const {
+  const QSize scaled = ScaledPixelSize();
+  if (scaled.isEmpty()) return {};
+  const double ratio = devicePixelRatioF();
+  const QPointF corner = PictureRect().topLeft();
+  const QSize room = viewport()->size();
+  const int left = std::max(0, static_cast<int>(std::floor(-corner.x() * ratio)));
+  const int top = std::max(0, static_cast<int>(std::floor(-corner.y() * ratio)));
+  const int right = std::min(scaled.width(), static_cast<int>(std::ceil((room.width() - corner.x()) * ratio)));
+  const int bottom = std::min(scaled.height(), static_cast<int>(std::ceil((room.height() - corner.y()) * ratio)));
+  if (right <= left || bottom <= top) return {};
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void TImageView::SetScrollBarsShown(bool shown) {
+  const Qt::ScrollBarPolicy policy = shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  setHorizontalScrollBarPolicy(policy);
+  setVerticalScrollBarPolicy(policy);
+}
+
+void TImageView::SetPictureCursor(std::optional<Qt::CursorShape> shape) {
+  pictureCursor_ = shape;
+  UpdateCursor();
+}
+
+QPoint TImageView::Origin() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+
+void TImageView::SetOrigin(QPoint origin) {
+  quietOrigin_ = true;
+  horizontalScrollBar()->setValue(origin.x());
+  verticalScrollBar()->setValue(origin.y());
+  quietOrigin_ = false;
+}
 
 QRectF TImageView::PictureRect() const {
   const QSizeF scaled = ScaledSize();
@@ -118,6 +182,10 @@ void TImageView::UpdateScrollBars() {
 }
 
 void TImageView::UpdateCursor() {
+  if (pictureCursor_) {
+    viewport()->setCursor(*pictureCursor_);
+    return;
+  }
   const bool scrollable = horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0;
   viewport()->setCursor(scrollable ? (panning_ ? Qt::ClosedHandCursor : Qt::OpenHandCursor) : Qt::ArrowCursor);
 }
@@ -135,7 +203,29 @@ void TImageView::PaintChessboard(QPainter& painter, const QRect& area) const {
 
 void TImageView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  const QRect dirty = event->rect();
+  if (DrawsThroughFilter()) {
+    PaintFiltered(painter);
+  } else {
+    PaintNearest(painter, event->rect());
+  }
+}
+
+void TImageView::PaintFiltered(QPainter& painter) {
+  painter.fillRect(viewport()->rect(), Qt::white);
+  const QRect area = VisibleScaledArea();
+  if (area.isEmpty()) return;
+  // At exactly 100 % no filter applies: the nearest copy at the picture's
+  // own size is the picture.
+  const TResampleFilter filter = zoom_ == 100.0 ? rfNone : zoomFilter_;
+  ZoomedTile tile = pixelSource_->Tile(filter, ScaledPixelSize(), area);
+  if (tile.image.isNull()) return;
+  const double ratio = devicePixelRatioF();
+  tile.image.setDevicePixelRatio(ratio);
+  const QPointF corner = PictureRect().topLeft();
+  painter.drawImage(QPointF(corner.x() + tile.at.x() / ratio, corner.y() + tile.at.y() / ratio), tile.image);
+}
+
+void TImageView::PaintNearest(QPainter& painter, const QRect& dirty) {
   PaintChessboard(painter, dirty);
   if (display_.isNull()) return;
   const QRectF target = PictureRect();
@@ -160,7 +250,10 @@ void TImageView::resizeEvent(QResizeEvent* event) {
   UpdateScrollBars();
 }
 
-void TImageView::scrollContentsBy(int, int) { viewport()->update(); }
+void TImageView::scrollContentsBy(int, int) {
+  viewport()->update();
+  if (!quietOrigin_) emit OriginChanged(Origin());
+}
 
 void TImageView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);

@@ -7,6 +7,20 @@
 // it is smaller than the view, over a chessboard that shows through
 // transparent and uncovered areas. Dragging with the left button scrolls.
 //
+// A view may draw through a zoom filter instead (the filter preview): given
+// a pixel source (ZoomedPixels) and a filter other than rfNone, it shows
+// the source's picture, at a zoom other than 100 % the pixels that
+// resampling the whole picture to the zoomed size with that filter gives
+// at the place shown, at exactly 100 % the picture's own pixels, one
+// picture pixel to one screen pixel at any device pixel ratio, on white.
+// Such a view never waits for pixels: it draws what the source has at hand
+// and again when more arrives.
+//
+// The origin is the point of the scaled picture at the view's top-left
+// corner (in the view's own units); it changes by dragging, scroll bars
+// or zoom, and each change is announced by OriginChanged, except one made
+// by SetOrigin.
+//
 // Owned by its Qt parent; user-interface thread only. Whoever changes the
 // pixels outside TImageIO and TImageProc calls Refresh() afterwards.
 #pragma once
@@ -14,10 +28,14 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
+#include <optional>
 
 #include "engine/bitmap/ie_bitmap.h"
+#include "engine/resample.h"
 #include "operations/image_proc.h"
 #include "operations/io/image_io.h"
+#include "shell/gui/zoomed_pixels.h"
 
 namespace vorn {
 
@@ -53,6 +71,33 @@ class TImageView : public QAbstractScrollArea {
   const QImage& DisplayImage() const { return display_; }
   QRectF PictureRect() const;
 
+  // rfNone (the default) draws each screen pixel from the nearest picture
+  // pixel; any other filter draws through the pixel source, when there is
+  // one.
+  void SetZoomFilter(TResampleFilter filter);
+  TResampleFilter ZoomFilter() const { return zoomFilter_; }
+  // Not owned; the view forgets it when it is destroyed. nullptr goes back
+  // to the view's own picture.
+  void SetPixelSource(ZoomedPixels* source);
+  bool DrawsThroughFilter() const;
+  // The size of the scaled picture in screen pixels, and the part of it
+  // the view shows now (scaled-picture coordinates), while it draws
+  // through its filter.
+  QSize ScaledPixelSize() const;
+  QRect VisibleScaledArea() const;
+
+  void SetScrollBarsShown(bool shown);
+  // One cursor over the picture whatever it can do (the preview's four-way
+  // arrow); nullopt goes back to the hand that shows whether it can pan.
+  void SetPictureCursor(std::optional<Qt::CursorShape> shape);
+
+  QPoint Origin() const;
+  // Moves to `origin` (kept within the picture) without OriginChanged.
+  void SetOrigin(QPoint origin);
+
+ signals:
+  void OriginChanged(QPoint origin);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +111,8 @@ class TImageView : public QAbstractScrollArea {
   void UpdateScrollBars();
   void UpdateCursor();
   void PaintChessboard(QPainter& painter, const QRect& area) const;
+  void PaintNearest(QPainter& painter, const QRect& dirty);
+  void PaintFiltered(QPainter& painter);
 
   TIEBitmap bitmap_;
   TImageIO io_;
@@ -77,6 +124,10 @@ class TImageView : public QAbstractScrollArea {
   bool panning_ = false;
   QPoint panStart_;
   QPoint scrollAtPanStart_;
+  TResampleFilter zoomFilter_ = rfNone;
+  QPointer<ZoomedPixels> pixelSource_;
+  std::optional<Qt::CursorShape> pictureCursor_;
+  bool quietOrigin_ = false;
 };
 
 }  // namespace vorn
