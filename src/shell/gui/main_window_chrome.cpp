@@ -87,6 +87,8 @@ bool TtesulTechVornSpline::eventFilter(QObject* watched, QEvent* event) {
 void TtesulTechVornSpline::closeEvent(QCloseEvent* event) {
   // Background work ends first: its result is part of what the user is
   // asked to save, and its files live in the temp folder removed at exit.
+  // Work over many files (a batch) stops after the files in hand.
+  lock_->RequestStop();
   lock_->WaitUntilFree();
   bool closing = true;
   if (OnFormClose) {

@@ -32,7 +32,7 @@ BackgroundJob::BackgroundJob(CommandLock& lock, std::unique_ptr<JobThread> threa
       thread_(std::move(thread)),
       options_(std::move(options)),
       completion_(std::move(completion)),
-      progress_(*this, [this](int percent) { ShowProgress(percent); }) {}
+      progress_(*this, [this](const JobStep& step) { ShowStep(step); }) {}
 
 BackgroundJob::~BackgroundJob() {
   // Only reached after Finish, when the thread has ended; the wait is for a
@@ -51,9 +51,10 @@ BackgroundJob* BackgroundJob::Start(CommandLock& lock, std::unique_ptr<JobThread
 
 void BackgroundJob::Run() {
   thread_->SetProgress(&progress_);
+  lock_.SetStopHandler([thread = thread_.get()] { thread->RequestStop(); });
   // Queued: the completion runs on this thread once the worker has ended.
   connect(thread_.get(), &QThread::finished, this, &BackgroundJob::Finish, Qt::QueuedConnection);
-  if (!options_.windowTitle.isEmpty()) {
+  if (options_.makeWindow || !options_.windowTitle.isEmpty()) {
     if (options_.windowDelayMs <= 0) {
       OpenWindow();
     } else {
@@ -66,14 +67,19 @@ void BackgroundJob::Run() {
 }
 
 void BackgroundJob::OpenWindow() {
-  window_ = new TfrmResizeAction(options_.windowTitle);
-  if (progress_.Last() >= 0) window_->ShowProgress(static_cast<std::uint16_t>(progress_.Last()));
+  if (options_.makeWindow) {
+    window_ = options_.makeWindow();
+  } else {
+    window_ = new TfrmResizeAction(options_.windowTitle);
+  }
+  if (progress_.Shown()) window_->ShowStep(progress_.LastStep());
   window_->ShowNow();
 }
 
-void BackgroundJob::ShowProgress(int percent) {
-  if (window_ != nullptr) window_->ShowProgress(static_cast<std::uint16_t>(percent));
-  if (options_.onProgress) options_.onProgress(percent);
+void BackgroundJob::ShowStep(const JobStep& step) {
+  if (window_ != nullptr) window_->ShowStep(step);
+  if (options_.onProgress) options_.onProgress(step.percent);
+  if (options_.onStep) options_.onStep(step);
 }
 
 void BackgroundJob::Finish() {

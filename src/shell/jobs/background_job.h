@@ -15,6 +15,11 @@
 //     window closes, the completion runs with the outcome, the lock is
 //     released (whatever the completion did) and the job deletes itself.
 //
+// Stopping: while the job runs, CommandLock::RequestStop (closing the
+// program) and the window's own Cancel set the thread's stop flag. Work
+// that can end early (the batch) looks at it between its pieces and ends
+// with whole results only; a single picture's work simply finishes.
+//
 // The completion must not throw: it reports failures itself (the window's
 // default error display). Because the hand-off blocks the worker until the
 // user-interface thread has shown the value, never wait for a job with a
@@ -25,13 +30,14 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "shell/jobs/job_progress.h"
-#include "shell/jobs/progress_window.h"
+#include "shell/jobs/job_window.h"
 
 namespace vorn {
 
@@ -59,6 +65,11 @@ class JobThread : public QThread {
   const JobOutcome& Outcome() const { return outcome_; }
   void SetProgress(JobProgress* progress) { progress_ = progress; }
 
+  // Any thread.
+  void RequestStop() { stop_ = true; }
+  bool StopRequested() const { return stop_; }
+  const std::atomic<bool>& StopFlag() const { return stop_; }
+
  protected:
   virtual JobOutcome Work(JobProgress& progress) = 0;
 
@@ -67,6 +78,7 @@ class JobThread : public QThread {
 
   JobProgress* progress_ = nullptr;
   JobOutcome outcome_;
+  std::atomic<bool> stop_{false};
 };
 
 // A JobThread that runs a function (the edits).
@@ -91,8 +103,12 @@ struct JobOptions {
   QString windowTitle;
   // 0 opens the window at once; otherwise only once the job lasts longer.
   int windowDelayMs = 0;
-  // Sees every value the window is given (tests, the batch's own display).
+  // Makes a progress window of another kind than TfrmResizeAction (the
+  // batch's); used instead of `windowTitle` when set. The job owns it.
+  std::function<JobWindow*()> makeWindow;
+  // See every step the window is given (tests, benchmarks).
   std::function<void(int percent)> onProgress;
+  std::function<void(const JobStep& step)> onStep;
 };
 
 class BackgroundJob : public QObject {
@@ -108,13 +124,13 @@ class BackgroundJob : public QObject {
 
   ~BackgroundJob() override;
 
-  TfrmResizeAction* Window() const { return window_.data(); }
+  JobWindow* Window() const { return window_.data(); }
 
  private:
   BackgroundJob(CommandLock& lock, std::unique_ptr<JobThread> thread, JobOptions options, Completion completion);
   void Run();
   void OpenWindow();
-  void ShowProgress(int percent);
+  void ShowStep(const JobStep& step);
   void Finish();
 
   CommandLock& lock_;
@@ -122,7 +138,7 @@ class BackgroundJob : public QObject {
   JobOptions options_;
   Completion completion_;
   JobProgress progress_;
-  QPointer<TfrmResizeAction> window_;
+  QPointer<JobWindow> window_;
   bool finished_ = false;
 };
 

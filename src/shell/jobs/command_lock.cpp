@@ -16,7 +16,12 @@ void CommandLock::Release() {
   if (!held_) return;
   held_ = false;
   holder_.clear();
+  stopHandler_ = nullptr;
   emit heldChanged(false);
+}
+
+void CommandLock::RequestStop() {
+  if (held_ && stopHandler_) stopHandler_();
 }
 
 void CommandLock::WaitUntilFree() {

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace vorn {
 
@@ -26,8 +27,14 @@ class CommandLock : public QObject {
 
   // Takes the lock; false, and nothing changes, when it is already held.
   bool TryAcquire(const QString& holder);
-  // Gives the lock back; nothing while it is free.
+  // Gives the lock back (and forgets the stop handler); nothing while it is
+  // free.
   void Release();
+
+  // The holder says how it can be asked to end early; RequestStop asks it
+  // (closing the program during a batch). Nothing while no handler is set.
+  void SetStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }
+  void RequestStop();
 
   // Runs the event loop until the lock is free. A plain wait for a worker
   // thread would deadlock against a worker blocked in a progress hand-off,
@@ -40,6 +47,7 @@ class CommandLock : public QObject {
  private:
   bool held_ = false;
   QString holder_;
+  std::function<void()> stopHandler_;
 };
 
 }  // namespace vorn

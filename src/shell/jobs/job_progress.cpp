@@ -6,15 +6,22 @@
 namespace vorn {
 
 void JobProgress::Report(int percent) {
-  if (percent == last_) return;
-  last_ = percent;
+  JobStep step = last_;
+  step.percent = percent;
+  Report(step);
+}
+
+void JobProgress::Report(const JobStep& step) {
+  if (shown_ && step == last_) return;
+  last_ = step;
+  shown_ = true;
   if (!show_) return;
   if (QThread::currentThread() == context_.thread()) {
-    show_(percent);
+    show_(step);
     return;
   }
   QMetaObject::invokeMethod(
-      &context_, [this, percent] { show_(percent); }, Qt::BlockingQueuedConnection);
+      &context_, [this, step] { show_(step); }, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace vorn

@@ -1,14 +1,17 @@
-// JobProgress: a worker's way to report its percentage to the window.
+// JobProgress: a worker's way to report its progress to the window.
 //
-// Report runs on the worker thread: it hands the value to the user-interface
-// thread and blocks until it has been shown, but only when the value differs
-// from the last one handed over, so a 24-megapixel picture costs about a
-// hundred hand-offs per pass instead of one per row. Called on the
-// user-interface thread itself (a job run inline by a test or a tool), it
-// shows the value directly.
+// A step is the current piece's percentage and, for work over a list (the
+// batch), the position of that piece and the last position. Report runs on
+// the worker thread: it hands the step to the user-interface thread and
+// blocks until it has been shown, but only when the step differs from the
+// last one handed over, so a 24-megapixel picture costs about a hundred
+// hand-offs per pass instead of one per row. Called on the user-interface
+// thread itself (a job run inline by a test or a tool), it shows the step
+// directly.
 //
-// The `show` function runs on the thread of `context`; both must outlive the
-// worker's run.
+// One worker thread reports at a time: work that runs pieces on several
+// threads orders their reports itself. The `show` function runs on the
+// thread of `context`; both must outlive the worker's run.
 #pragma once
 
 #include <QObject>
@@ -16,13 +19,25 @@
 
 namespace vorn {
 
+struct JobStep {
+  int percent = 0;
+  int item = 0;      // 0-based position in the list
+  int lastItem = 0;  // the list's last position
+  friend bool operator==(const JobStep&, const JobStep&) = default;
+};
+
 class JobProgress {
  public:
-  JobProgress(QObject& context, std::function<void(int percent)> show) : context_(context), show_(std::move(show)) {}
+  JobProgress(QObject& context, std::function<void(const JobStep& step)> show)
+      : context_(context), show_(std::move(show)) {}
 
+  // The current piece's percentage; the position stays.
   void Report(int percent);
-  // The value last handed over; -1 before the first.
-  int Last() const { return last_; }
+  void Report(const JobStep& step);
+  // The percentage last handed over; -1 before the first.
+  int Last() const { return shown_ ? last_.percent : -1; }
+  const JobStep& LastStep() const { return last_; }
+  bool Shown() const { return shown_; }
 
   // An engine or file-layer progress event that reports here.
   std::function<void(void* sender, int percent)> AsProgressEvent() {
@@ -31,8 +46,9 @@ class JobProgress {
 
  private:
   QObject& context_;
-  std::function<void(int)> show_;
-  int last_ = -1;
+  std::function<void(const JobStep&)> show_;
+  JobStep last_;
+  bool shown_ = false;
 };
 
 }  // namespace vorn

@@ -1,4 +1,5 @@
 #include "shell/jobs/background_job.h"
+#include "shell/jobs/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,8 @@ TEST_F(BackgroundJobTest, TheProgressWindowOpensOnlyWhenTheJobLastsLongerThanIts
                              }),
                              slow, {});
   while (job->Window() == nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  TfrmResizeAction* window = job->Window();
+  auto* window = qobject_cast<TfrmResizeAction*>(job->Window());
+  ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->lblTitle->text(), "Sharpen");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->bar->value(), 40);
