@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "shell/gui/caption_button.h"
 #include "shell/gui/link_label.h"
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/program_identity.h"
@@ -13,7 +14,6 @@ namespace vorn {
 
 namespace {
 
-constexpr int kCaptionButtonWidth = 38;
 constexpr int kMenuTitleTop = 10;
 constexpr int kMenuTitleHeight = 22;
 constexpr int kMultiImageTop = 46;
@@ -33,12 +33,9 @@ TopBarWidget::TopBarWidget(QWidget* parent) : QWidget(parent) {
   titleFont.setPixelSize(16);
   lblTitle->setFont(titleFont);
   lblTitle->setStyleSheet("color: white;");
-  btnMinimize = CaptionButton("btnMinimize", "Minimize");
-  btnMaximize = CaptionButton("btnMaximize", "Maximize");
-  btnExit = CaptionButton("btnExit", "Close");
-  btnMinimize->setIcon(GlyphIcon(Glyph::Minimize, Qt::white));
-  btnExit->setIcon(GlyphIcon(Glyph::Close, Qt::white));
-  ShowMaximised(false);
+  btnMinimize = MakeCaptionButton(imgCaption, "btnMinimize", "Minimize", Glyph::Minimize, kCaptionHeight);
+  btnMaximize = MakeCaptionButton(imgCaption, "btnMaximize", "Maximize", Glyph::Maximize, kCaptionHeight);
+  btnExit = MakeCaptionButton(imgCaption, "btnExit", "Close", Glyph::Close, kCaptionHeight);
 
   imgMenu = new PictureWidget(PaintMenuStrip, this);
   imgMenu->setObjectName("imgMenu");
@@ -63,21 +60,6 @@ TopBarWidget::TopBarWidget(QWidget* parent) : QWidget(parent) {
   LayoutMenuTitles();
 }
 
-QToolButton* TopBarWidget::CaptionButton(const char* name, const QString& hint) {
-  auto* button = new QToolButton(imgCaption);
-  button->setObjectName(name);
-  button->setToolTip(hint);
-  button->setAccessibleName(hint);
-  button->setAutoRaise(true);
-  button->setIconSize(QSize(16, 16));
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setFixedSize(kCaptionButtonWidth, kCaptionHeight - 2);
-  button->setStyleSheet(
-      "QToolButton { border: none; background: transparent; }"
-      "QToolButton:hover { background: rgba(255, 255, 255, 40); }");
-  return button;
-}
-
 QToolButton* TopBarWidget::ToolButton(const char* name, const QString& text) {
   auto* button = new QToolButton(imgMenu);
   button->setObjectName(name);
@@ -100,11 +82,7 @@ ClickableLabel* TopBarWidget::MenuTitle(const char* name, const QString& text) {
   return title;
 }
 
-void TopBarWidget::ShowMaximised(bool maximised) {
-  btnMaximize->setIcon(GlyphIcon(maximised ? Glyph::Restore : Glyph::Maximize, Qt::white));
-  btnMaximize->setToolTip(maximised ? "Restore" : "Maximize");
-  btnMaximize->setAccessibleName(btnMaximize->toolTip());
-}
+void TopBarWidget::ShowMaximised(bool maximised) { ShowMaximiseState(*btnMaximize, maximised); }
 
 void TopBarWidget::LayoutMenuTitles() {
   int left = kFirstTitleLeft;

@@ -60,7 +60,6 @@ class TopBarWidget : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  QToolButton* CaptionButton(const char* name, const QString& hint);
   QToolButton* ToolButton(const char* name, const QString& text);
   ClickableLabel* MenuTitle(const char* name, const QString& text);
   void PlaceRightHandParts();
