@@ -78,14 +78,16 @@ void RegionResampler::Render(TIEBitmap& source, const PixelRegion& region, TIEBi
   }
   dest.SetLocation(ieHeap);
   dest.Allocate(region.Width(), region.Height(), ieRGB24);
-  RowAddresses rows(source);
   if (filter_ == rfNone) {
+    RowAddresses rows(source);
     NearestRegion(rows, sourceWidth_, sourceHeight_, width_, height_, region, dest);
   } else if (area_) {
-    const AreaPlan window = CropAreaPlan(area_->plan, region);
+    const AreaWindow window = CropAreaPlan(area_->plan, region);
+    RowAddresses part(source, window.source.top, window.source.bottom, 3 * window.source.left);
     RowAddresses out(dest);
-    AreaRowsWork(window, filter_ == rfBicubic, rows, out, area_->factor)(0, window.dh);
+    AreaRowsWork(window.plan, filter_ == rfBicubic, part, out, area_->factor)(0, window.plan.dh);
   } else {
+    RowAddresses rows(source);
     KernelRegion24(rows, sourceWidth_, sourceHeight_, width_, height_, KernelFilterFor(filter_), region, dest);
   }
 }

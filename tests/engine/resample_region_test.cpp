@@ -73,7 +73,8 @@ struct SizeCase {
 const SizeCase kSizes[] = {
     {"50 %", 37, 23, 19, 12},          {"75 %", 37, 23, 28, 17},     {"300 %", 37, 23, 111, 69},
     {"strong shrink", 401, 297, 5, 4}, {"thin source", 1, 9, 3, 27}, {"same size", 37, 23, 37, 23},
-    {"mixed", 64, 40, 150, 17},        {"one pixel", 1, 1, 9, 7},
+    {"25 %", 300, 200, 75, 50},        {"400 %", 120, 80, 480, 320}, {"mixed", 64, 40, 150, 17},
+    {"one pixel", 1, 1, 9, 7},
 };
 
 TEST(ResampleRegion, EveryWindowEqualsTheWholeResult) {

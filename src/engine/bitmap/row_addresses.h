@@ -20,6 +20,14 @@ class RowAddresses {
     for (int y = 0; y < bitmap.Height(); ++y) rows_[static_cast<size_t>(y)] = bitmap.Row(y);
   }
 
+  // Rows [firstRow, endRow) of an image in memory, each from byte
+  // `firstByte` on: a window of it that numbers its rows and bytes from
+  // its own corner. The rows stay readable up to their own end.
+  RowAddresses(TIEBitmap& bitmap, int firstRow, int endRow, int firstByte) : bitmap_(bitmap) {
+    rows_.resize(static_cast<size_t>(endRow - firstRow));
+    for (int y = firstRow; y < endRow; ++y) rows_[static_cast<size_t>(y - firstRow)] = bitmap.Row(y) + firstByte;
+  }
+
   bool Shareable() const { return bitmap_.Location() != ieTempFile; }
   std::uint8_t* Row(int y) { return Shareable() ? rows_[static_cast<size_t>(y)] : bitmap_.Row(y); }
   // Writes back the last temporary-file row handed out.
