@@ -1,5 +1,6 @@
 #include "resize/resize_install.h"
 
+#include "resize/batch/batch_install.h"
 #include "resize/preview/preview_link.h"
 #include "resize/resize_job.h"
 #include "resize/resize_page.h"
@@ -11,6 +12,7 @@ ResizeParts InstallResize(TtesulTechVornSpline& window) {
   parts.page = new ResizePage(window);
   parts.job = new ResizeJob(window);
   parts.preview = new PreviewLink(window, [page = parts.page] { page->seHeightExit(); });
+  InstallBatch(window);
   return parts;
 }
 

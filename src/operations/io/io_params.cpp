@@ -6,6 +6,7 @@ void TIOParamsVals::ResetFileInfo() {
   // Start from a fresh record and carry the writer options over, so a field
   // added later is reset unless someone decides it is a writer option.
   TIOParamsVals fresh;
+  fresh.JPEG_DecodeAtLeast = JPEG_DecodeAtLeast;
   fresh.JPEG_Quality = JPEG_Quality;
   fresh.JPEG_DCTMethod = JPEG_DCTMethod;
   fresh.JPEG_OptimalHuffman = JPEG_OptimalHuffman;

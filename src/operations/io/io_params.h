@@ -136,6 +136,13 @@ struct TIOParamsVals {
   IOBMPVersion BMP_Version = IOBMPVersion::ioBMP_BM3;
   bool BMP_Compression = false;  // RLE4 at 4 bits, RLE8 at 8 bits
 
+  // --- reader options: never touched by a load ---
+  // JPEG only: when above 0, the decoder scales the picture down by a half,
+  // a quarter or an eighth while it decodes, as far as the longer side stays
+  // at least this long (Width and Height still give the file's size). For
+  // thumbnails, which are never saved.
+  int JPEG_DecodeAtLeast = 0;
+
   // --- writer options: never touched by a load ---
   int JPEG_Quality = 80;  // 1..100
   IOJPEGDCTMethod JPEG_DCTMethod = IOJPEGDCTMethod::ioJPEG_ISLOW;

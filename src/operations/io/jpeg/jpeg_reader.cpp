@@ -1,5 +1,7 @@
-// JPEG reader (libjpeg-turbo): full-size decode into 24-bit RGB; JFIF
-// density to DPI; COM and APP0..APP15 markers into the parameters.
+// JPEG reader (libjpeg-turbo): decode into 24-bit RGB (full size, or reduced
+// by the decoder for thumbnails); JFIF density to DPI; COM and APP0..APP15
+// markers into the parameters.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +90,23 @@ void DecodeRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* cmykLi
   }
 }
 
+// The largest of the decoder's own reductions (1/8, 1/4, 1/2) that keeps
+// the longer side at least `atLeast` pixels long; none when 0.
+void ReduceScale(j_decompress_ptr cinfo, int atLeast) {
+  cinfo->scale_num = 1;
+  cinfo->scale_denom = 1;
+  if (atLeast > 0) {
+    const JDIMENSION longer = std::max(cinfo->image_width, cinfo->image_height);
+    for (unsigned denom : {8u, 4u, 2u}) {
+      if ((longer + denom - 1) / denom >= static_cast<JDIMENSION>(atLeast)) {
+        cinfo->scale_denom = denom;
+        break;
+      }
+    }
+  }
+  jpeg_calc_output_dimensions(cinfo);
+}
+
 // Scratch memory lives with the caller: objects of this frame that change
 // after setjmp are unreliable once longjmp has come back.
 struct DecodeScratch {
@@ -106,12 +125,16 @@ void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
   jpeg_read_header(&cinfo, TRUE);
   CollectMarkers(&cinfo, ctx.Params());
   SetParameters(&cinfo, ctx.Params());
-  ctx.AllocateImageInOrder(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), ieRGB24,
+  ReduceScale(&cinfo, ctx.Params().JPEG_DecodeAtLeast);
+  ctx.AllocateImageInOrder(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), ieRGB24,
                            IORowOrder::topDown);
+  // The file's own size, also when it is decoded smaller.
+  ctx.Params().Width = static_cast<int>(cinfo.image_width);
+  ctx.Params().Height = static_cast<int>(cinfo.image_height);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo.dct_method = DctMethodOf(ctx.Params().JPEG_DCTMethod);
-  if (cmyk) scratch.cmykLine.resize(static_cast<std::size_t>(cinfo.image_width) * 4);
+  if (cmyk) scratch.cmykLine.resize(static_cast<std::size_t>(cinfo.output_width) * 4);
   jpeg_start_decompress(&cinfo);
   DecodeRows(&cinfo, ctx, scratch.cmykLine.data());
   jpeg_finish_decompress(&cinfo);
