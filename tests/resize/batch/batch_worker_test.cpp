@@ -8,6 +8,7 @@
 
 #include "batch_fixtures.h"
 #include "cli/tool_runner.h"
+#include "operations/io/failing_disk_util.h"
 #include "resize/batch/batch_summary.h"
 #include "resize/batch/thumbnail_maker.h"
 #include "resize/files/resized_folder.h"
@@ -69,6 +70,31 @@ TEST(BatchWorker, ACorruptFileAndAMetafileAreSkippedWithTheirReasonsAndTheRunGoe
   EXPECT_TRUE(summary.contains("2 of 4")) << summary.toStdString();
   EXPECT_TRUE(summary.contains(QString::fromStdString(request.files[1])));
   EXPECT_TRUE(summary.contains(QString::fromStdString(request.files[2])));
+}
+
+TEST(BatchWorker, AFullDiskFailsTheFilesThatDoNotFitLeavesNoPartFileAndGoesOn) {
+  ScratchFolder folder;
+  std::vector<std::string> files;
+  for (const char* name : {"a.jpg", "big.bmp", "c.jpg"}) {
+    WritePicture(folder.Path() / name, 20, 20);
+    files.push_back((folder.Path() / name).string());
+  }
+  const fs::path output = folder.Path() / "out";
+  fs::create_directories(output);
+  BatchRequest request{files, 400, 300, rfBSpline, output.string(), 1};
+  RunRecord run;
+  {
+    // A 400x300 BMP is 360 KB; the two JPEGs of a gradient stay far below.
+    test::TScopedFileSizeLimit limit(96 * 1024);
+    run = RunBatch(request);
+  }
+  std::set<std::string> written;
+  for (const auto& entry : fs::directory_iterator(output)) written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"a.jpg", "c.jpg"})) << "no part of big.bmp, no temporary file";
+  ASSERT_EQ(run.result.failures.size(), 1u);
+  EXPECT_EQ(run.result.failures[0].file, files[1]);
+  EXPECT_FALSE(run.result.failures[0].reason.empty());
+  EXPECT_EQ(run.result.written, 2);
 }
 
 // What the window is shown, file by file: (0, 0) first; the file bar back
