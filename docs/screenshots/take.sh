@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the desktop program under a virtual X
 # server: the Main page with a photo, the Options page, the Sharp page, a
-# custom rotation, the Resize page and a resize running, the Italian texts
-# and the About box. Needs a built program (scripts/run or cmake --build) and
+# custom rotation, the Resize page, the filter preview at 300 % and a resize
+# running, the Italian texts and the About box. Needs a built program (scripts/run or cmake --build) and
 # scripts/install-deps --gui-shots. Usage: docs/screenshots/take.sh [build-folder]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -55,6 +55,26 @@ click 70 241                          # "Resize the image"
 shot resize-page.png
 click 130 292                         # the width box, in %
 keys ctrl+a
+xdotool type --delay 50 "300"
+keys Tab
+click 128 475 3                       # "Click here to see the resize preview"
+preview="$(xdotool search --sync --name 'resize preview' | head -1)"
+(
+  eval "$(xdotool getwindowgeometry --shell "$preview")"
+  # Two drags on the Nearest view bring the flower into every panel.
+  for drag in 1 2; do
+    xdotool mousemove $((X + 160)) $((Y + 180)) mousedown 1
+    xdotool mousemove --sync $((X + 80)) $((Y + 110)) mousemove --sync $((X - 150)) $((Y - 95)) mouseup 1
+    sleep 1
+  done
+  xdotool mousemove $((X + 300)) $((Y + 16)); sleep 1
+  import -window root "$shots/preview.png"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}" > "$stage/preview-geometry"
+  xdotool mousemove $((X + 48)) $((Y + HEIGHT - 18)) click 1   # "&Close"
+  sleep 1
+)
+click 130 292                         # the width box, in %
+keys ctrl+a
 xdotool type --delay 50 "2000"
 keys Tab
 click 110 451 0.7                     # "Click here to resize the image"
@@ -79,4 +99,5 @@ HOME="$stage/home" XDG_CONFIG_HOME="$stage/home/.config" XDG_STATE_HOME="$stage/
 for shot in main-page options-page sharp-page rotated resize-page resize-progress about italian; do
   convert "$here/$shot.png" -crop 810x613+235+93 +repage "$here/$shot.png"
 done
+convert "$here/preview.png" -crop "$(cat "$stage/preview-geometry")" +repage "$here/preview.png"
 echo "Screenshots written to $here"

@@ -60,6 +60,7 @@ constexpr int kCloseHeight = 25;
 constexpr int kCaptionButtonSide = 17;
 constexpr int kCaptionButtonPitch = 24;
 constexpr int kCaptionButtonTop = 8;
+constexpr int kTitleLeft = 36;  // after the program's icon on the strip
 constexpr int kGripSide = 14;
 
 std::unique_ptr<PreviewPixels> ReadPreviewFile(const std::string& fileName) {
@@ -216,7 +217,7 @@ void TfrmPreview::resizeEvent(QResizeEvent* event) {
   const int w = width(), h = height();
   imgCaption->setGeometry(0, 0, w, kCaptionHeight);
   const int buttonsLeft = w - 3 * kCaptionButtonPitch;
-  lblTitle->setGeometry(10, 0, std::max(0, buttonsLeft - 14), kCaptionHeight);
+  lblTitle->setGeometry(kTitleLeft, 0, std::max(0, buttonsLeft - kTitleLeft - 4), kCaptionHeight);
   btnMinimize->move(buttonsLeft, kCaptionButtonTop);
   btnMaximize->move(buttonsLeft + kCaptionButtonPitch, kCaptionButtonTop);
   btnExit->move(buttonsLeft + 2 * kCaptionButtonPitch, kCaptionButtonTop);
