@@ -64,9 +64,13 @@ inline bool SettlePanels(TfrmPreview& preview) {
 
 // Where what `view` draws differs from `expected`, the whole picture at the
 // view's scale (white around it); empty when every screen pixel agrees.
+// Screen pixels are device pixels: at a device pixel ratio of 2 the view's
+// 153 x 153 show 306 x 306 picture pixels.
 inline std::string PanelDifference(TImageView& view, TIEBitmap& expected) {
-  const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QPointF corner = view.PictureRect().topLeft();
+  const QPixmap grabbed = view.viewport()->grab();
+  const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+  const double ratio = grabbed.devicePixelRatio();
+  const QPointF corner = view.PictureRect().topLeft() * ratio;
   for (int y = 0; y < shown.height(); ++y) {
     for (int x = 0; x < shown.width(); ++x) {
       const int sx = x - static_cast<int>(corner.x()), sy = y - static_cast<int>(corner.y());
