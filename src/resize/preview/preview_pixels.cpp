@@ -3,6 +3,7 @@
 #include <QThread>
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine/resample.h"
 #include "engine/taps/kernel_filters.h"
@@ -58,6 +59,11 @@ QImage ToScreenImage(TIEBitmap& pixels, const QRect& part) {
   }
   return image;
 }
+
+// The whole result a channel may hold where windows cannot be made: 64
+// megapixels, 192 MB. Beyond it the panel stays white rather than take
+// memory the rest of the program needs.
+constexpr long long kMaxWholePixels = 64'000'000;
 
 bool HasWindows(const TIEBitmap* oneBit, TResampleFilter filter) {
   return oneBit == nullptr || filter == rfNone || IsKernelFilter(filter);
@@ -139,6 +145,7 @@ void PreviewPixels::Start(TResampleFilter filter, const Request& request) {
           scale->region = std::make_unique<RegionResampler>(colour->Width(), colour->Height(), scaled.width(),
                                                             scaled.height(), filter);
         } else {
+          if (static_cast<long long>(scaled.width()) * scaled.height() > kMaxWholePixels) throw std::bad_alloc();
           const std::lock_guard lock(*oneBitUse);
           scale->whole = std::make_unique<TIEBitmap>();
           ResampleInto(*oneBit, *scale->whole, scaled.width(), scaled.height(), filter, nullptr, nullptr);

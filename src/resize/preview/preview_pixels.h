@@ -17,7 +17,8 @@
 // through a 24-bit grey copy for the kernel filters, which gives the bytes
 // of the 1-bit kernel path; its area filters take the 1-bit linear path,
 // which has no windows: the channel resamples the whole picture once per
-// size and cuts its tiles from that.
+// size and cuts its tiles from that (up to 64 megapixels; a larger one
+// leaves those two panels white).
 //
 // Owned by the preview window; user-interface thread only. The destructor
 // waits for the renders in flight (a few milliseconds each).

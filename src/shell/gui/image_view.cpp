@@ -219,10 +219,15 @@ void TImageView::PaintFiltered(QPainter& painter) {
   const TResampleFilter filter = zoom_ == 100.0 ? rfNone : zoomFilter_;
   ZoomedTile tile = pixelSource_->Tile(filter, ScaledPixelSize(), area);
   if (tile.image.isNull()) return;
+  // Only the part on screen: a tile reaches beyond the view on every side.
+  const QRect part = tile.Area() & area;
+  if (part.isEmpty()) return;
   const double ratio = devicePixelRatioF();
   tile.image.setDevicePixelRatio(ratio);
   const QPointF corner = PictureRect().topLeft();
-  painter.drawImage(QPointF(corner.x() + tile.at.x() / ratio, corner.y() + tile.at.y() / ratio), tile.image);
+  const QRectF target(corner.x() + part.left() / ratio, corner.y() + part.top() / ratio, part.width() / ratio,
+                      part.height() / ratio);
+  painter.drawImage(target, tile.image, part.translated(-tile.at));
 }
 
 void TImageView::PaintNearest(QPainter& painter, const QRect& dirty) {
