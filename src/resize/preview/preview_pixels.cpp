@@ -127,6 +127,48 @@ QRect PreviewPixels::WithMargin(const Request& request) const {
   return request.area.adjusted(-margin, -margin, margin, margin) & QRect(QPoint(0, 0), request.scaled);
 }
 
+// The pictures a render reads, shared with the preview.
+struct PreviewPixels::Sources {
+  std::shared_ptr<TIEBitmap> colour;
+  std::shared_ptr<TIEBitmap> oneBit;
+  std::shared_ptr<std::mutex> oneBitUse;
+};
+
+namespace {
+
+std::shared_ptr<const PreviewPixels::Scale> MakeScale(TResampleFilter filter, QSize scaled,
+                                                      const PreviewPixels::Sources& sources) {
+  auto scale = std::make_shared<PreviewPixels::Scale>();
+  scale->scaled = scaled;
+  if (HasWindows(sources.oneBit.get(), filter)) {
+    scale->region = std::make_unique<RegionResampler>(sources.colour->Width(), sources.colour->Height(), scaled.width(),
+                                                      scaled.height(), filter);
+    return scale;
+  }
+  if (static_cast<long long>(scaled.width()) * scaled.height() > kMaxWholePixels) throw std::bad_alloc();
+  const std::lock_guard lock(*sources.oneBitUse);
+  scale->whole = std::make_unique<TIEBitmap>();
+  ResampleInto(*sources.oneBit, *scale->whole, scaled.width(), scaled.height(), filter, nullptr, nullptr);
+  // The same size through the 1-bit linear path is a 1-bit copy.
+  if (scale->whole->Kind() != ieRGB24) scale->whole->ConvertTo(ieRGB24);
+  return scale;
+}
+
+ZoomedTile MakeTile(const PreviewPixels::Scale& scale, TIEBitmap& colour, const QRect& area) {
+  ZoomedTile tile;
+  tile.at = area.topLeft();
+  if (scale.whole) {
+    tile.image = ToScreenImage(*scale.whole, area);
+  } else {
+    TIEBitmap pixels;
+    scale.region->Render(colour, {area.left(), area.top(), area.right() + 1, area.bottom() + 1}, pixels);
+    tile.image = ToScreenImage(pixels, QRect(QPoint(0, 0), area.size()));
+  }
+  return tile;
+}
+
+}  // namespace
+
 void PreviewPixels::Start(TResampleFilter filter, const Request& request) {
   Channel& channel = channels_[filter];
   channel.busy = true;
@@ -134,33 +176,11 @@ void PreviewPixels::Start(TResampleFilter filter, const Request& request) {
   const QRect area = WithMargin(request);
   std::shared_ptr<const Scale> known =
       channel.scale && channel.scale->scaled == request.scaled ? channel.scale : nullptr;
-  pool_.start([this, filter, scaled = request.scaled, area, known, colour = colour_, oneBit = oneBit_,
-               oneBitUse = oneBitUse_] {
+  pool_.start([this, filter, scaled = request.scaled, area, known, sources = Sources{colour_, oneBit_, oneBitUse_}] {
     Rendered rendered{scaled, known, {}};
     try {
-      if (!rendered.scale) {
-        auto scale = std::make_shared<Scale>();
-        scale->scaled = scaled;
-        if (HasWindows(oneBit.get(), filter)) {
-          scale->region = std::make_unique<RegionResampler>(colour->Width(), colour->Height(), scaled.width(),
-                                                            scaled.height(), filter);
-        } else {
-          if (static_cast<long long>(scaled.width()) * scaled.height() > kMaxWholePixels) throw std::bad_alloc();
-          const std::lock_guard lock(*oneBitUse);
-          scale->whole = std::make_unique<TIEBitmap>();
-          ResampleInto(*oneBit, *scale->whole, scaled.width(), scaled.height(), filter, nullptr, nullptr);
-          if (scale->whole->Kind() != ieRGB24) scale->whole->ConvertTo(ieRGB24);
-        }
-        rendered.scale = std::move(scale);
-      }
-      rendered.tile.at = area.topLeft();
-      if (rendered.scale->whole) {
-        rendered.tile.image = ToScreenImage(*rendered.scale->whole, area);
-      } else {
-        TIEBitmap pixels;
-        rendered.scale->region->Render(*colour, {area.left(), area.top(), area.right() + 1, area.bottom() + 1}, pixels);
-        rendered.tile.image = ToScreenImage(pixels, QRect(QPoint(0, 0), area.size()));
-      }
+      if (!rendered.scale) rendered.scale = MakeScale(filter, scaled, sources);
+      rendered.tile = MakeTile(*rendered.scale, *sources.colour, area);
     } catch (const std::exception&) {
       // Out of memory, most likely: this panel stays white rather than
       // asking again on every paint.

@@ -53,8 +53,9 @@ class PreviewPixels : public ZoomedPixels {
   int RendersStarted() const { return rendersStarted_; }
 
   // How a channel makes its pixels for a scaled size (shared with the
-  // renders, read-only once made).
+  // renders, read-only once made), and the pictures the renders read.
   struct Scale;
+  struct Sources;
 
  private:
   struct Request {
