@@ -143,6 +143,16 @@ TEST_F(PreviewWindowTest, BothCloseButtonsEndWithCancel) {
   }
 }
 
+TEST_F(PreviewWindowTest, MaximisesRestoresAndMinimises) {
+  const auto preview = Open(75.0f);
+  preview->btnMaximize->click();
+  EXPECT_TRUE(preview->isMaximized());
+  preview->btnMaximize->click();
+  EXPECT_FALSE(preview->isMaximized());
+  preview->btnMinimize->click();
+  EXPECT_TRUE(preview->isMinimized());
+}
+
 TEST_F(PreviewWindowTest, WritesTheLanguageKeysIntoAFileWithoutTheSection) {
   const std::string language = LanguageFile("terse.lang");
   {
