@@ -22,9 +22,14 @@ std::string GetConfigFile() { return GetSettingsFolder() + "main.conf"; }
 
 std::string ReadConfigString(std::string_view section, std::string_view key, std::string_view defaultValue) {
   const IniFile store(GetConfigFile());
-  const std::string value = store.ReadString(section, key, defaultValue);
-  store.WriteString(section, key, value);
-  return value;
+  // A key the store has already holds what a read gives, in full: writing
+  // it back could only cut a value longer than a read returns, or fail on
+  // one a hand edit left unwritable. Only a missing key is filled in.
+  if (!store.ValueExists(section, key)) {
+    store.WriteString(section, key, defaultValue);
+    return std::string(defaultValue);
+  }
+  return store.ReadString(section, key, defaultValue);
 }
 
 void WriteConfigString(std::string_view section, std::string_view key, std::string_view value) {
@@ -33,8 +38,9 @@ void WriteConfigString(std::string_view section, std::string_view key, std::stri
 
 void SettleLocalMode() {
   SetLocalMode(true);
-  const std::string probed = IniFile(GetConfigFile()).ReadString(kLocalSection, kLocalKey, "0");
-  TryWriteConfigString(kLocalSection, kLocalKey, probed);
+  const IniFile probe(GetConfigFile());
+  const std::string probed = probe.ReadString(kLocalSection, kLocalKey, "0");
+  if (!probe.ValueExists(kLocalSection, kLocalKey)) TryWriteConfigString(kLocalSection, kLocalKey, probed);
   SetLocalMode(probed == "1");
   if (LocalMode()) {
     TryWriteConfigString(kLocalSection, kLocalKey, "1");

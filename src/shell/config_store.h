@@ -14,9 +14,9 @@ namespace vorn {
 // Settings folder + "main.conf"; creates the folder.
 std::string GetConfigFile();
 
-// Reads the key (the default only when absent), writes the value just read
-// back to the same key, and returns it, so every key read once is present in
-// the store afterwards.
+// Reads the key (the default only when absent) and returns it; a key that
+// was absent is written with the default, so every key read once is present
+// in the store afterwards, and one that was there is left as it stands.
 std::string ReadConfigString(std::string_view section, std::string_view key, std::string_view defaultValue);
 void WriteConfigString(std::string_view section, std::string_view key, std::string_view value);
 

@@ -9,7 +9,11 @@ namespace vorn {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t";
+// A carriage return counts as a blank: a file whose lines end in a mix of
+// styles (edited on another system, or a line ending in two of them) must
+// not read a stray one into a name or a value, nor lose it from a value the
+// first time the file is written back in its own style.
+constexpr std::string_view kBlanks = " \t\r";
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(kBlanks);

@@ -3,7 +3,7 @@
 //
 // A line "[name]" opens a section; a line "key=value" inside a section holds
 // one value; names match without regard to (ASCII) case and surrounding blanks
-// are ignored. The first matching section and key win, as in the classic
+// (spaces, tabs, stray carriage returns) are ignored. The first matching section and key win, as in the classic
 // private-profile functions.
 #pragma once
 

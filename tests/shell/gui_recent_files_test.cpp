@@ -90,7 +90,9 @@ TEST_F(RecentFilesTest, CountsOutsideTheRoomAreClampedAndAMissingFileIsEmpty) {
   RecentFileList list;
   list.Load();
   EXPECT_TRUE(list.Entries().empty());
-  for (const CountCase c : {CountCase{"50", 9}, CountCase{"-3", 0}, CountCase{"0x4", 4}, CountCase{"many", 0}}) {
+  // A count that is not a number is a damaged one: the list is the entries
+  // still in the file, as far as the room goes.
+  for (const CountCase c : {CountCase{"50", 9}, CountCase{"-3", 0}, CountCase{"0x4", 4}, CountCase{"many", 9}}) {
     SCOPED_TRACE(c.count);
     std::string text = std::string("[MRU]\nCount=") + c.count + "\n";
     for (int i = 1; i <= 12; ++i) {

@@ -30,9 +30,10 @@ constexpr std::string_view kSeparatorText = "-";
 void LocaliseItemText(const IniFile& ini, QAction& item, std::string_view section) {
   const std::string name = NameOf(item);
   const std::string current = item.isSeparator() ? std::string(kSeparatorText) : item.text().toStdString();
-  const std::string text = ini.ReadString(section, name, current);
+  const bool present = ini.ValueExists(section, name);
+  const std::string text = present ? ini.ReadString(section, name, current) : current;
   if (!item.isSeparator()) item.setText(QString::fromStdString(text));
-  ini.TryWriteString(section, name, text);
+  if (!present) ini.TryWriteString(section, name, text);
 }
 
 }  // namespace
@@ -41,7 +42,9 @@ void LocaliseMenuItems(const IniFile& ini, QAction& item, std::string section, c
   if (section.empty()) section = NameOf(item);
   WriteLog("SkinMenu:" + section + "." + section + "." + item.text().toStdString());
   const int counter = ini.ReadInteger(kCounterSection, section, kNoSubItems);
-  ini.TryWriteString(kCounterSection, section, std::to_string(counter));
+  // A count the translator wrote stays as written, even one that is not a
+  // number (it walks no sub-items); only a missing one is filled in.
+  if (!ini.ValueExists(kCounterSection, section)) ini.TryWriteString(kCounterSection, section, std::to_string(counter));
   const QList<QAction*> subItems = SubItemsOf(item);
   const qsizetype walked = std::clamp<qsizetype>(counter, 0, subItems.size());
   for (qsizetype j = 0; j < walked; ++j) {

@@ -5,8 +5,9 @@
 // reads "FileMenu"); LocaliseMenuItems walks an item's sub-items as far as
 // the item's key in section "Counter" says (-1, written back when absent,
 // walks none), never past the sub-items the item really has. Items without
-// a name (recent files, languages) are left alone. Every text read is
-// written back, so the file fills itself.
+// a name (recent files, languages) are left alone. Every text or count the
+// file lacks is written into it, so the file fills itself; what it has is
+// left as it stands.
 //
 // User-interface thread only. A write-back the file system refuses is
 // skipped (TVornResource), and the walk goes on.

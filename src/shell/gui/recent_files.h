@@ -9,7 +9,12 @@
 // entry when they lead to the same file (a case-insensitive file system);
 // the path stored is then the one the file was last opened by. A "Count" in the file
 // outside 0..kRoom - 1 is brought into that range, and a missing file reads
-// as an empty list.
+// as an empty list. A damaged file still gives what it holds: a missing or
+// unreadable "Count" takes the numbered entries as far as they go, and an
+// entry without a path (or with one that cannot be kept on its line) is
+// left out, so a file cut short or edited by hand never loses the user the
+// entries that are still in it. A name that would not come back from the
+// file as itself (a line break in it, blanks at either end) is not recorded.
 //
 // Every call opens and closes "mru.dat" (IniFile); a write that fails throws
 // FileAccessError. User-interface thread only.

@@ -10,9 +10,13 @@ QString TVornResource::ReadText(std::string_view section, std::string_view key, 
 }
 
 QString TVornResource::ControlText(std::string_view section, std::string_view key, const QString& currentText) const {
-  const std::string value = ini_.ReadString(section, key, currentText.toStdString());
-  ini_.TryWriteString(section, key, value);
-  return QString::fromStdString(value);
+  // Only a missing key is written: one the file has keeps its text as it
+  // stands, beyond the length a read returns and whatever else it holds.
+  if (!ini_.ValueExists(section, key)) {
+    ini_.TryWriteString(section, key, currentText.toStdString());
+    return currentText;
+  }
+  return QString::fromStdString(ini_.ReadString(section, key, ""));
 }
 
 }  // namespace vorn

@@ -32,7 +32,9 @@ class TVornResource {
   QString ReadText(std::string_view section, std::string_view key, const QString& defaultText) const;
 
   // The control-text rule: the file's text, `currentText` when the key is
-  // absent; the result is written back under the same key either way.
+  // absent, which is then written into the file. A key the file has is
+  // left as it stands (writing back what was read would only cut a text
+  // longer than a read returns).
   QString ControlText(std::string_view section, std::string_view key, const QString& currentText) const;
 
  private:
