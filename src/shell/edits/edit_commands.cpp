@@ -8,6 +8,7 @@
 
 #include "engine/bitmap/ie_bitmap.h"
 #include "operations/image_proc.h"
+#include "operations/io/io_error.h"
 #include "shell/event_log.h"
 #include "shell/gui/command_guard.h"
 #include "shell/gui/image_document.h"
@@ -51,6 +52,12 @@ void EditCommands::Run(const EditCommand& command) {
   WriteLogLine(edit->logBefore);
   try {
     document.History().TakeSnapshot();
+  } catch (const EIOFileError& error) {
+    // A full disk or a lost history folder: the picture is untouched, and
+    // the message says so before it says why.
+    document.SetModified(wasModified);
+    throw std::runtime_error(command.name.toStdString() + " was not done: the picture could not be kept for Undo. " +
+                             error.what());
   } catch (...) {
     document.SetModified(wasModified);
     throw;

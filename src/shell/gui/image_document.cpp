@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "operations/io/image_io.h"
+#include "operations/io/io_error.h"
 #include "shell/gui/document_prompts.h"
 #include "shell/gui/image_view.h"
 #include "shell/gui/text_format.h"
@@ -123,7 +124,14 @@ void ImageDocument::AfterHistoryStep() {
 }
 
 bool ImageDocument::UndoStep() {
-  if (!history_.UndoStep()) return false;
+  try {
+    if (!history_.UndoStep()) return false;
+  } catch (const EIOFileError& error) {
+    // Undo first keeps the picture for Redo; when the disk refuses that,
+    // nothing has changed yet, and the user should learn why.
+    if (error.Kind() == EIOFileError::ErrorKind::Open) throw;
+    throw std::runtime_error(std::string("Undo was not done: the picture could not be kept for Redo. ") + error.what());
+  }
   AfterHistoryStep();
   return true;
 }

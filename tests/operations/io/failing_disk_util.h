@@ -137,6 +137,34 @@ inline std::function<bool()> FileSizeLimit(rlim_t bytes) {
   };
 }
 
+// The same limit in this process, for as long as the object lives: for code
+// that cannot run in a forked child (a window with threads of its own).
+// Only the soft limit moves, so that it can be put back without privilege.
+class TScopedFileSizeLimit {
+ public:
+  explicit TScopedFileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    set_ = getrlimit(RLIMIT_FSIZE, &previous_) == 0 && bytes <= previous_.rlim_max;
+    if (set_) {
+      const rlimit limit{bytes, previous_.rlim_max};
+      set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+  }
+  ~TScopedFileSizeLimit() {
+    if (set_) setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  TScopedFileSizeLimit(const TScopedFileSizeLimit&) = delete;
+  TScopedFileSizeLimit& operator=(const TScopedFileSizeLimit&) = delete;
+
+  bool Set() const { return set_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+  bool set_ = false;
+};
+
 // Root passes every permission check; as root, become "nobody" so that the
 // permission bits bind again. Anyone else is bound by them already.
 inline bool WithoutRootPrivileges() {

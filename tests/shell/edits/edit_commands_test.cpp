@@ -7,11 +7,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
 #include <semaphore>
+#include <set>
 
 #include "bitmap_test_util.h"
 #include "operations/image_proc.h"
+#include "operations/io/failing_disk_util.h"
 #include "operations/io/image_io.h"
 #include "resize/resize_install.h"
 #include "shell/event_log.h"
@@ -211,6 +214,51 @@ TEST_F(EditCommandsTest, ASnapshotThatCannotBeWrittenStopsTheEditFirst) {
   EXPECT_EQ(PictureBytes(Picture()), before);
   EXPECT_FALSE(Document().IsModified());
   EXPECT_FALSE(window->Lock().IsHeld());
+}
+
+// A disk that fills up while the undo snapshot is written (stood in for by
+// a file-size limit smaller than the snapshot): the edit stops before the
+// picture changes and says which file could not be written and why; Undo,
+// which writes a snapshot of its own first, leaves the picture alone too.
+TEST_F(EditCommandsTest, ASnapshotOntoAFullDiskLeavesThePictureAndSaysWhy) {
+  constexpr int kWidth = 300;
+  constexpr int kHeight = 200;
+  constexpr rlim_t kDiskRoom = 64 * 1024;  // a third of the snapshot's 180 KB
+  WritePpm(source, kWidth, kHeight, PhotoColour);
+  Open();
+  RunEdit(Command("Negative").triggers.front());
+  const std::string history = Document().History().Folder();
+  const int counter = Document().History().Counter();
+  const auto before = PictureBytes(Picture());
+  Document().SetModified(false);
+  errors.clear();
+  {
+    TScopedFileSizeLimit full(kDiskRoom);
+    ASSERT_TRUE(full.Set());
+    emit window->Pages().lblBlackAndWhite->clicked();
+    QCoreApplication::processEvents();
+    window->UndoClick();
+  }
+  ASSERT_EQ(errors.size(), 2u) << "one message for the edit, one for Undo";
+  const QString why = "Cannot write file \"" + QString::fromStdString(history);
+  EXPECT_TRUE(errors[0].startsWith("Black and white was not done: the picture could not be kept for Undo. " + why))
+      << errors[0].toStdString();
+  EXPECT_TRUE(errors[1].startsWith("Undo was not done: the picture could not be kept for Redo. " + why))
+      << errors[1].toStdString();
+  for (const QString& error : errors) EXPECT_TRUE(error.endsWith(". File too large")) << error.toStdString();
+  EXPECT_EQ(PictureBytes(Picture()), before);
+  EXPECT_EQ(Document().History().Counter(), counter);
+  EXPECT_FALSE(Document().IsModified());
+  EXPECT_FALSE(window->Lock().IsHeld());
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(history)) files.insert(entry.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"0.bmp", "1.bmp"})) << "no half-written snapshot is left behind";
+
+  // With room again, the same edit and its Undo work as ever.
+  RunEdit(Command("Black and white").triggers.front());
+  EXPECT_NE(PictureBytes(Picture()), before);
+  window->UndoClick();
+  EXPECT_EQ(PictureBytes(Picture()), before);
 }
 
 TEST_F(EditCommandsTest, ARunningEditLocksTheCommandsButNotTheWindow) {
