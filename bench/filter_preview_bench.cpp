@@ -3,11 +3,13 @@
 // read once, then the nine renders side by side), at 25 % and at 400 %,
 // and how long one pan step takes until every panel shows the new part:
 // a short step, whose pixels the margin around each panel already holds,
-// and a long one that has to render all nine again.
+// and a long one that has to render all nine again. "Shows" means the part
+// on screen; the margins around it follow afterwards, untimed.
 //
 // Counters (milliseconds, wall clock): read_ms (the preview file read into
 // the one shared copy), shown_ms (creation to nine panels drawn),
-// step_ms (pan to nine panels drawn), renders (renders the step started).
+// step_ms (pan to nine panels drawn), renders (renders the step started,
+// the margins' included).
 // BM_PanelRender times one panel's pixels alone, per filter and zoom.
 // Run with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
@@ -52,13 +54,28 @@ const std::string& PreviewFile() {
   return file;
 }
 
-// Paints every panel (which asks for its pixels), waits for the renders,
-// and paints again with the pixels made: what the user sees at the end.
+bool AllPanelsHavePixels(TfrmPreview& preview) {
+  for (PreviewPanel* panel : preview.Panels()) {
+    const TImageView& view = *panel->View();
+    if (!preview.Pixels().HasPixelsFor(view.Zoom() == 100.0 ? rfNone : panel->Filter(), view.ScaledPixelSize(),
+                                       view.VisibleScaledArea())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Paints every panel (which asks for its pixels), waits for the pixels of
+// the parts shown, and paints again with them: what the user sees.
 void DrawAllPanels(TfrmPreview& preview) {
   preview.repaint();
-  while (!preview.Pixels().IsIdle()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  QCoreApplication::processEvents();
+  while (!AllPanelsHavePixels(preview)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   preview.repaint();
+}
+
+// The margins around the parts shown, rendered after them.
+void WaitForMargins(TfrmPreview& preview) {
+  while (!preview.Pixels().IsIdle()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
 void BM_OpenPreview(benchmark::State& state) {
@@ -74,6 +91,7 @@ void BM_OpenPreview(benchmark::State& state) {
     preview.show();
     DrawAllPanels(preview);
     shownMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    WaitForMargins(preview);
   }
   state.counters["read_ms"] = readMs / static_cast<double>(state.iterations());
   state.counters["shown_ms"] = shownMs / static_cast<double>(state.iterations());
@@ -92,6 +110,7 @@ void BM_PanStep(benchmark::State& state) {
   first.SetOrigin({first.horizontalScrollBar()->maximum() / 2, first.verticalScrollBar()->maximum() / 2});
   preview.imgNearestViewChange(first);
   DrawAllPanels(preview);
+  WaitForMargins(preview);
   double stepMs = 0;
   int renders = 0, direction = 1;
   for (auto _ : state) {
@@ -102,6 +121,7 @@ void BM_PanStep(benchmark::State& state) {
     first.horizontalScrollBar()->setValue(first.Origin().x() + direction * step);
     DrawAllPanels(preview);
     stepMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    WaitForMargins(preview);
     renders += preview.Pixels().RendersStarted() - before;
     direction = -direction;
   }

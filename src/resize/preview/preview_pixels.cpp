@@ -17,6 +17,7 @@ struct PreviewPixels::Scale {
 };
 
 struct PreviewPixels::Rendered {
+  Request request;
   QSize scaled;
   std::shared_ptr<const Scale> scale;
   ZoomedTile tile;
@@ -98,6 +99,10 @@ bool PreviewPixels::IsIdle() const {
                       [](const Channel& channel) { return channel.busy || channel.waiting.has_value(); });
 }
 
+bool PreviewPixels::HasPixelsFor(TResampleFilter filter, QSize scaled, QRect area) const {
+  return filter < kResampleFilterCount && Covers(channels_[filter], {scaled, area});
+}
+
 bool PreviewPixels::Covers(const Channel& channel, const Request& request) const {
   return channel.tileScaled == request.scaled && !channel.tile.image.isNull() &&
          channel.tile.Area().contains(request.area);
@@ -173,11 +178,12 @@ void PreviewPixels::Start(TResampleFilter filter, const Request& request) {
   Channel& channel = channels_[filter];
   channel.busy = true;
   ++rendersStarted_;
-  const QRect area = WithMargin(request);
+  const QRect area = request.withMargin ? WithMargin(request) : request.area;
   std::shared_ptr<const Scale> known =
       channel.scale && channel.scale->scaled == request.scaled ? channel.scale : nullptr;
-  pool_.start([this, filter, scaled = request.scaled, area, known, sources = Sources{colour_, oneBit_, oneBitUse_}] {
-    Rendered rendered{scaled, known, {}};
+  pool_.start([this, filter, request, area, known, sources = Sources{colour_, oneBit_, oneBitUse_}] {
+    const QSize scaled = request.scaled;
+    Rendered rendered{request, scaled, known, {}};
     try {
       if (!rendered.scale) rendered.scale = MakeScale(filter, scaled, sources);
       rendered.tile = MakeTile(*rendered.scale, *sources.colour, area);
@@ -202,11 +208,14 @@ void PreviewPixels::Finish(TResampleFilter filter, const Rendered& rendered) {
   channel.scale = rendered.scale;
   channel.tileScaled = rendered.scaled;
   channel.tile = rendered.tile;
-  if (channel.waiting) {
-    const Request next = *channel.waiting;
-    channel.waiting.reset();
-    if (!Covers(channel, next)) Start(filter, next);
+  std::optional<Request> next = channel.waiting;
+  channel.waiting.reset();
+  if (next && Covers(channel, *next)) next.reset();
+  if (!next && !rendered.request.withMargin) {
+    next = rendered.request;
+    next->withMargin = true;
   }
+  if (next) Start(filter, *next);
   emit tileReady(filter);
 }
 

@@ -1,11 +1,13 @@
 // PreviewPixels: the filter preview's one copy of the picture, and the
 // pixels its nine views show, made off the user-interface thread.
 //
-// Each filter has a channel: the pixels it last made (a tile a little
-// larger than the part a view asked for, so that a short pan finds them
-// made), what the channel knows of the scaled size (the region resampler,
-// or for the few pictures it cannot serve, the whole resampled picture),
-// and at most one render in flight. A request while one is in flight only
+// Each filter has a channel: the pixels it last made, what the channel
+// knows of the scaled size (the region resampler, or for the few pictures
+// it cannot serve, the whole resampled picture), and at most one render in
+// flight. A part a view asks for is rendered as it stands first, so that
+// it shows as soon as can be; then, unless the view has asked for another
+// part meanwhile, once more with half a view around it, so that a short
+// pan finds its pixels made. A request while a render is in flight only
 // replaces the request that waits, so a fast drag costs one render per
 // filter at a time, never a queue of them; the channels render side by
 // side on a thread pool of the processor's size.
@@ -49,6 +51,8 @@ class PreviewPixels : public ZoomedPixels {
 
   // No render in flight or waiting (tests and the bench).
   bool IsIdle() const;
+  // Whether the pixels for `area` are at hand.
+  bool HasPixelsFor(TResampleFilter filter, QSize scaled, QRect area) const;
   // Renders started since the preview opened.
   int RendersStarted() const { return rendersStarted_; }
 
@@ -61,6 +65,7 @@ class PreviewPixels : public ZoomedPixels {
   struct Request {
     QSize scaled;
     QRect area;
+    bool withMargin = false;
   };
   struct Channel {
     std::shared_ptr<const Scale> scale;
