@@ -90,6 +90,30 @@ TEST_F(PreviewWindowTest, OneBitPicturesShowTheirOwnResample) {
   }
 }
 
+// With an alpha channel the panels show the colour Resample makes: fully
+// transparent pixels turn mid-grey before any filter sees them.
+TEST_F(PreviewWindowTest, PicturesWithAlphaShowTheResampledColour) {
+  TIEBitmap picture;
+  AllocateOnHeap(picture, 90, 70, ieRGB24);
+  PaintRGB(picture, DetailedColour);
+  TIEBitmap& alpha = picture.Alpha();
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < 90; ++x) alpha.Row(y)[x] = static_cast<std::uint8_t>((x / 10 + y / 10) % 3 == 0 ? 0 : 255);
+  }
+  WriteBmp(file, picture);
+  TIEBitmap loaded;
+  ReadBmp(file, loaded);
+  ASSERT_TRUE(loaded.HasAlpha());
+  const auto preview = Open(150.0f);
+  ASSERT_TRUE(SettlePanels(*preview));
+  for (PreviewPanel* panel : preview->Panels()) {
+    TIEBitmap source, expected;
+    source.Assign(loaded);
+    ResampleInto(source, expected, 135, 105, panel->Filter(), nullptr, nullptr);
+    EXPECT_EQ(PanelDifference(*panel->View(), expected), "") << "filter " << int(panel->Filter());
+  }
+}
+
 TEST_F(PreviewWindowTest, PanningMovesTheVisibleViewsOnly) {
   const auto preview = Open(300.0f);
   const auto& panels = preview->Panels();
