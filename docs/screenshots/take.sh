@@ -2,7 +2,8 @@
 # Takes the README's screenshots of the desktop program under a virtual X
 # server: the Main page with a photo, the Options page, the Sharp page, a
 # custom rotation, the Resize page, the filter preview at 300 % and a resize
-# running, the Italian texts and the About box. Needs a built program (scripts/run or cmake --build) and
+# running, the batch window and its run, the Italian texts and the About box.
+# Needs a built program and `vorn` (scripts/run or cmake --build) and
 # scripts/install-deps --gui-shots. Usage: docs/screenshots/take.sh [build-folder]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,6 +18,14 @@ mkdir -p "$stage/program" "$stage/home"
 cp "$build/bin/vornresizer" "$stage/program/"
 cp -r "$root/language" "$stage/program/"
 cp "$photo" "$stage/home/flower.jpg"
+# The batch window opens on the documents folder: photos of the test suites,
+# and a dozen of 27 megapixels so that its progress window stays up a while.
+testdata="$root/../shared/testdata"
+mkdir -p "$stage/home/Documents"
+cp "$testdata"/pillow/{flower.jpg,exif-72dpi-int.jpg,app13-multiple.jpg,hopper.png,pil136.png,test-card.png} \
+  "$testdata"/libjpeg-turbo-testimages/{monkey12.jpg,testorig.jpg} "$stage/home/Documents/"
+"$build/bin/vorn" resize -q -W 6000 -H 4500 -o "$stage/home/Documents/large-1.jpg" "$photo"
+for n in 2 3 4 5 6 7 8 9 10 11 12; do cp "$stage/home/Documents/large-1.jpg" "$stage/home/Documents/large-$n.jpg"; done
 
 cat > "$stage/session.sh" <<'SESSION'
 #!/usr/bin/env bash
@@ -81,6 +90,22 @@ click 110 451 0.7                     # "Click here to resize the image"
 shot resize-progress.png
 sleep 12
 click 741 598 2                       # Undo: the photo as it was
+click 60 86 3                         # "Switch to multi Image Resize"
+batch="$(xdotool search --sync --name 'Vorn Multi Image Resizer' | head -1)"
+(
+  eval "$(xdotool getwindowgeometry --shell "$batch")"
+  sleep 3                             # the thumbnails
+  xdotool mousemove $((X + 370)) $((Y + 616)) click 1   # "Select All Images"
+  xdotool mousemove $((X + 300)) $((Y + 16)); sleep 1
+  import -window root "$shots/batch-window.png"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}" > "$stage/batch-geometry"
+  xdotool mousemove $((X + 500)) $((Y + 124)) click 1   # "Resize selected images"
+  sleep 0.6
+  import -window root "$shots/batch-progress.png"
+  sleep 10
+  xdotool mousemove $((X + WIDTH - 19)) $((Y + 16)) click 1   # close
+  sleep 1
+)
 click 63 589                          # "Back to home"
 click 280 53                          # Help
 keys Down Down Return                 # About
@@ -100,4 +125,7 @@ for shot in main-page options-page sharp-page rotated resize-page resize-progres
   convert "$here/$shot.png" -crop 810x613+235+93 +repage "$here/$shot.png"
 done
 convert "$here/preview.png" -crop "$(cat "$stage/preview-geometry")" +repage "$here/preview.png"
+for shot in batch-window batch-progress; do
+  convert "$here/$shot.png" -crop "$(cat "$stage/batch-geometry")" +repage "$here/$shot.png"
+done
 echo "Screenshots written to $here"

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -54,12 +56,16 @@ FolderPanel::FolderPanel(QWidget* parent) : QWidget(parent) {
   column->addWidget(driveListBox);
   column->addWidget(dirListBox, 1);
 
-  // The tree reads folders as it needs them: once the chosen folder's
-  // parent is read, it can be shown.
-  connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-    const QModelIndex current = dirListBox->currentIndex();
-    if (current.isValid() && folders_->filePath(current.parent()) == loaded) dirListBox->scrollTo(current);
-  });
+  // The tree reads folders as it needs them, and its rows arrive in
+  // batches: the chosen folder is brought into view again as rows come,
+  // until the user takes over.
+  const auto showLater = [this] {
+    if (scrollPending_) QTimer::singleShot(0, this, &FolderPanel::ShowCurrentFolder);
+  };
+  connect(folders_, &QFileSystemModel::rowsInserted, this, showLater);
+  connect(folders_, &QFileSystemModel::layoutChanged, this, showLater);
+  connect(folders_, &QFileSystemModel::directoryLoaded, this, showLater);
+  dirListBox->viewport()->installEventFilter(this);
   FillDrives();
   connect(driveListBox, &QComboBox::activated, this, &FolderPanel::DriveChosen);
   connect(dirListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
@@ -69,6 +75,24 @@ FolderPanel::FolderPanel(QWidget* parent) : QWidget(parent) {
     SelectDriveOf(path);
     emit folderChanged(path);
   });
+}
+
+bool FolderPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) scrollPending_ = false;
+  return QWidget::eventFilter(watched, event);
+}
+
+void FolderPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A hidden tree does not scroll: the folder chosen before the window
+  // showed is brought into view now.
+  // After the layout has given the tree its size.
+  QTimer::singleShot(0, this, &FolderPanel::ShowCurrentFolder);
+}
+
+void FolderPanel::ShowCurrentFolder() {
+  const QModelIndex current = dirListBox->currentIndex();
+  if (current.isValid()) dirListBox->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void FolderPanel::FillDrives() {
@@ -106,8 +130,9 @@ void FolderPanel::SetFolder(const QString& folder) {
   const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
   const QModelIndex index = folders_->index(clean);
   if (!index.isValid()) return;
+  scrollPending_ = true;
   dirListBox->setCurrentIndex(index);
-  dirListBox->scrollTo(index);
+  ShowCurrentFolder();
   if (clean != folder_) {
     // Not through the tree (the folder was not loaded yet, or the tree
     // already stood on it): the change is still the user's folder.

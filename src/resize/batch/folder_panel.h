@@ -34,13 +34,19 @@ class FolderPanel : public QWidget {
  signals:
   void folderChanged(const QString& folder);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FillDrives();
   void DriveChosen(int index);
   void SelectDriveOf(const QString& folder);
+  void ShowCurrentFolder();
 
   QFileSystemModel* folders_ = nullptr;
   QString folder_;
+  bool scrollPending_ = false;
 };
 
 }  // namespace vorn
