@@ -13,12 +13,13 @@
 #include "operations/io/image_io.h"
 #include "resize/preview/preview_panel.h"
 #include "resize/preview/preview_pixels.h"
+#include "shell/gui/caption_button.h"
+#include "shell/gui/control_texts.h"
 #include "shell/gui/image_view.h"
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/vorn_resource.h"
 #include "shell/gui/window_art.h"
 #include "shell/gui/window_dragger.h"
-#include "shell/shell_folders.h"
 
 namespace vorn {
 
@@ -109,21 +110,6 @@ TfrmPreview::~TfrmPreview() {
   for (PreviewPanel* panel : panels_) delete panel;
 }
 
-QToolButton* TfrmPreview::CaptionButton(const char* name, const QString& hint) {
-  auto* button = new QToolButton(imgCaption);
-  button->setObjectName(name);
-  button->setToolTip(hint);
-  button->setAccessibleName(hint);
-  button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setFixedSize(kCaptionButtonSide, kCaptionButtonSide);
-  button->setIconSize(QSize(kCaptionButtonSide - 4, kCaptionButtonSide - 4));
-  button->setStyleSheet(
-      "QToolButton { border: none; background: transparent; }"
-      "QToolButton:hover { background: rgba(255, 255, 255, 40); }");
-  return button;
-}
-
 void TfrmPreview::BuildCaption() {
   imgCaption = new PictureWidget(PaintCaptionStrip, this);
   imgCaption->setObjectName("imgCaption");
@@ -134,12 +120,13 @@ void TfrmPreview::BuildCaption() {
   font.setBold(true);
   lblTitle->setFont(font);
   lblTitle->setStyleSheet("color: white;");
-  btnMinimize = CaptionButton("btnMinimize", "Minimize");
-  btnMaximize = CaptionButton("btnMaximize", "Maximize");
-  btnExit = CaptionButton("btnExit", "Close");
-  btnMinimize->setIcon(GlyphIcon(Glyph::Minimize, Qt::white));
-  btnMaximize->setIcon(GlyphIcon(Glyph::Maximize, Qt::white));
-  btnExit->setIcon(GlyphIcon(Glyph::Close, Qt::white));
+  btnMinimize = MakeCaptionButton(imgCaption, "btnMinimize", "Minimize", Glyph::Minimize, kCaptionHeight);
+  btnMaximize = MakeCaptionButton(imgCaption, "btnMaximize", "Maximize", Glyph::Maximize, kCaptionHeight);
+  btnExit = MakeCaptionButton(imgCaption, "btnExit", "Close", Glyph::Close, kCaptionHeight);
+  for (QToolButton* button : {btnMinimize, btnMaximize, btnExit}) {
+    button->setFixedSize(kCaptionButtonSide, kCaptionButtonSide);
+    button->setIconSize(QSize(kCaptionButtonSide - 4, kCaptionButtonSide - 4));
+  }
   connect(btnMinimize, &QToolButton::clicked, this, [this] { btnMinimizeClick(); });
   connect(btnMaximize, &QToolButton::clicked, this, [this] { btnMaximizeClick(); });
   connect(btnExit, &QToolButton::clicked, this, [this] { btnExitClick(); });
@@ -160,11 +147,9 @@ void TfrmPreview::BuildPanels() {
 
 void TfrmPreview::ApplyLanguage() {
   if (languageFileName_.empty()) return;
-  std::string fileName = languageFileName_;
-  if (fileName.find('/') == std::string::npos) fileName = GetLanguageFolder() + fileName;
   // Each lookup writes a missing key back, so the file ends up holding
   // all ten.
-  const TVornResource resource(fileName);
+  const TVornResource resource(LanguagePath(languageFileName_));
   for (size_t i = 0; i < kPanels.size(); ++i) {
     QCheckBox& check = *panels_[i]->Check();
     check.setText(resource.ControlText(kLanguageSection, kPanels[i].key, check.text()));
@@ -195,7 +180,7 @@ void TfrmPreview::btnMaximizeClick() {
   } else {
     showMaximized();
   }
-  btnMaximize->setIcon(GlyphIcon(isMaximized() ? Glyph::Restore : Glyph::Maximize, Qt::white));
+  ShowMaximiseState(*btnMaximize, isMaximized());
 }
 
 void TfrmPreview::btnMinimizeClick() {

@@ -88,7 +88,6 @@ class TfrmPreview : public QDialog {
   void ApplyLanguage();
   void CheckBoxClick(int panel);
   void CentreOnScreen();
-  QToolButton* CaptionButton(const char* name, const QString& hint);
 
   std::string languageFileName_;
   std::unique_ptr<PreviewPixels> pixels_;
