@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QRandomGenerator>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "operations/image_proc.h"
 #include "operations/io/codec.h"
@@ -87,6 +89,10 @@ void ResizeJob::lblGoResizeClick() {
 
 void ResizeJob::finitoThreadResize(const JobOutcome& outcome) {
   const bool succeeded = RunCommand(&window_, [this, &outcome] { ReadBack(outcome); });
+  // Read back or failed, the hand-over is spent: a long session would
+  // otherwise fill the temporary folder with a picture per resize.
+  std::error_code ignored;
+  std::filesystem::remove(fileName_, ignored);
   RunCommand(&window_, [this] { window_.UpdateStatusLine(); });
   emit finished(succeeded);
 }

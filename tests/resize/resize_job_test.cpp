@@ -142,6 +142,24 @@ TEST_F(ResizeJobTest, UndoAfterAResizeReturnsThePictureJustBeforeIt) {
   EXPECT_EQ(PictureBytes(picture), negative);
 }
 
+TEST_F(ResizeJobTest, TheHandOverFileIsGoneOnceTheJobHasEnded) {
+  const std::string folder = Folder("handover/");
+  std::filesystem::create_directories(folder);
+  const auto handOvers = [&folder] {
+    return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  };
+  ResizeJobSeams succeeding;
+  succeeding.tempFolder = [folder] { return folder; };
+  ResizeJobSeams failing = succeeding;
+  failing.worker.write = [](TImageIO&, const std::string&) { throw std::runtime_error("disk full"); };
+  for (const ResizeJobSeams& seams : {succeeding, failing}) {
+    parts.job->SetSeams(seams);
+    Document().SetTargetSize(20, 10);
+    RunJob();
+    EXPECT_EQ(handOvers(), 0);
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::function<ResizeJobSeams(const std::string& folder)> seams;
