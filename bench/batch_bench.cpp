@@ -22,11 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "operations/image_proc.h"
 #include "operations/io/image_io.h"
 #include "photo_like_image.h"
-#include "operations/image_proc.h"
 #include "resize/batch/batch_worker.h"
 #include "resize/batch/thumbnail_model.h"
+#include "resize/files/resize_file_job.h"
 #include "shell/jobs/command_lock.h"
 
 namespace vorn {
@@ -82,7 +83,9 @@ double RunBatchWorker(const std::vector<std::string>& files, int parallel, const
   CommandLock lock;
   BatchRequest request{files, 1024, 768, rfBSpline, output.string(), parallel};
   const auto start = std::chrono::steady_clock::now();
-  BackgroundJob::Start(lock, std::make_unique<thVornMultiResize>(request), JobOptions{"Batch"}, {});
+  JobOptions options;
+  options.name = "Batch";
+  BackgroundJob::Start(lock, std::make_unique<thVornMultiResize>(request), options, {});
   lock.WaitUntilFree();
   return SecondsSince(start);
 }
@@ -114,6 +117,28 @@ void BatchVsTool(benchmark::State& state) {
 }
 BENCHMARK(BatchVsTool)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
+// What the progress reports cost a file's job by themselves, without any
+// hand-off: arg 0 without a progress event, 1 with one that does nothing.
+void JobWithProgress(benchmark::State& state) {
+  const std::vector<std::string> files = Photos("photos", 4);
+  SizeRule rule;
+  rule.width = SideLength{1024, MeasureUnit::Pixels, true, "1024"};
+  rule.height = SideLength{768, MeasureUnit::Pixels, true, "768"};
+  ResizeJobSettings settings;
+  if (state.range(0) == 1) settings.progress = [](void*, int) {};
+  const fs::path output = Scratch() / "out" / "progress";
+  for (auto _ : state) {
+    for (const std::string& file : files) {
+      RunResizeJob(file, {rule}, settings, [&](int, PixelSize) {
+        OutputChoice choice;
+        choice.path = (output / fs::path(file).filename()).string();
+        return choice;
+      });
+    }
+  }
+}
+BENCHMARK(JobWithProgress)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void GridFill(benchmark::State& state) {
   Application();
   Photos("grid", kGridPhotos);
@@ -126,9 +151,7 @@ void GridFill(benchmark::State& state) {
     qint64 longest = 0;
     QTimer ticker;
     ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      longest = std::max(longest, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
     const auto start = std::chrono::steady_clock::now();
     sinceTick.start();
     ticker.start();

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace vorn {
+namespace {
+
+constexpr std::chrono::milliseconds kHandOverInterval{10};
+
+}  // namespace
 
 BatchProgress::BatchProgress(JobProgress& progress, int fileCount)
     : progress_(progress), lastFile_(std::max(fileCount - 1, 0)) {}
@@ -17,8 +22,10 @@ void BatchProgress::Started(int file) {
 void BatchProgress::Report(int file, int percent) {
   std::lock_guard lock(mutex_);
   if (file != newest_) return;
+  // A pass has ended: its last value is shown before the next pass starts.
+  if (percent < percent_ && percent_ != shownPercent_) HandOver();
   percent_ = percent;
-  HandOver();
+  if (DueForHandOver(percent)) HandOver();
 }
 
 void BatchProgress::Finished(int file) {
@@ -34,6 +41,17 @@ void BatchProgress::Ended() {
   HandOver();
 }
 
-void BatchProgress::HandOver() { progress_.Report(JobStep{percent_, index_, lastFile_}); }
+bool BatchProgress::DueForHandOver(int percent) const {
+  // A value below the last one shown starts the next pass (read, resample,
+  // write): shown, so that the bar runs up once per pass.
+  return percent <= 0 || percent >= 100 || percent < shownPercent_ ||
+         std::chrono::steady_clock::now() - lastHandOver_ >= kHandOverInterval;
+}
+
+void BatchProgress::HandOver() {
+  progress_.Report(JobStep{percent_, index_, lastFile_});
+  shownPercent_ = percent_;
+  lastHandOver_ = std::chrono::steady_clock::now();
+}
 
 }  // namespace vorn

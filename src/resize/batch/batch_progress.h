@@ -8,12 +8,18 @@
 // writer of that file report its percentage; at the end the run shows 100
 // at the last position. Only a changed step is handed over (JobProgress).
 //
+// A hand-off stops the file's work until the interface has shown it: the
+// file bar's values in between are handed over at most every 10 ms (a
+// file's start, the start of each of its passes, 0 and 100 always), so that a run of small files is not
+// slowed by its own progress.
+//
 // Two files may be resized at once: then the file bar follows the file
 // that started last, and the older file's reports are not shown, so the
 // bars never jump back and forth. Any thread; the hand-offs are made one
 // at a time.
 #pragma once
 
+#include <chrono>
 #include <mutex>
 
 #include "shell/jobs/job_progress.h"
@@ -32,6 +38,7 @@ class BatchProgress {
 
  private:
   void HandOver();
+  bool DueForHandOver(int percent) const;
 
   JobProgress& progress_;
   int lastFile_;
@@ -39,6 +46,8 @@ class BatchProgress {
   int percent_ = 0;
   int index_ = 0;
   int newest_ = -1;
+  int shownPercent_ = 0;
+  std::chrono::steady_clock::time_point lastHandOver_;
 };
 
 }  // namespace vorn
