@@ -43,13 +43,17 @@ void BlackenRows(TIEBitmap& bitmap, int first, int end) {
 
 }  // namespace
 
-void IOReadContext::AllocateBuffer(int width, int height, TIEPixelKind kind) {
+void IOReadContext::CheckAnnouncedSize(int width, int height) const {
   CheckImageSize(width, height);
   const std::int64_t pixels = std::int64_t{width} * height;
   if (pixels > kFreePixels && pixels / kMaxPixelsPerFileByte > input_.Size()) {
     throw IOCodecError("image size " + std::to_string(width) + " x " + std::to_string(height) +
                        " is too large for a file of " + std::to_string(input_.Size()) + " bytes");
   }
+}
+
+void IOReadContext::AllocateBuffer(int width, int height, TIEPixelKind kind) {
+  CheckAnnouncedSize(width, height);
   rowsPromised_ = 0;
   Bitmap().Allocate(width, height, kind);
   Params().Width = width;

@@ -123,6 +123,9 @@ class IOReadContext : public IOCodecContext {
   // less is read as truncated, but one claiming far more than it holds (a
   // few bytes announcing gigabytes) is refused before anything is allocated.
   void AllocateUncompressedImage(int width, int height, TIEPixelKind kind, std::int64_t bytesPerRow);
+  // AllocateImage's size checks alone, for a reader that hands its rows on
+  // instead of filling the buffer: throws IOCodecError as it would.
+  void CheckAnnouncedSize(int width, int height) const;
 
   // AllocateImage for a reader that writes every pixel of every row itself,
   // one row after the other in `order`, and reports each with RowsWritten.

@@ -5,22 +5,28 @@
 #include <system_error>
 
 #include "operations/image_proc.h"
+#include "operations/io/codec_registry.h"
+#include "operations/io/jpeg/jpeg_row_reader.h"
 #include "operations/metadata/exif_edit.h"
 #include "operations/metadata/exif_orientation.h"
 #include "operations/metadata/icc_profile.h"
 #include "operations/metadata/metadata_edits.h"
 #include "resize/files/jpeg_size_target.h"
 #include "resize/files/picture_crop.h"
+#include "resize/files/streamed_shrink.h"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The decoded source, upright and in its final colours, shared by every size.
+// The decoded source, upright and in its final colours, shared by every size;
+// or, where the one size was made while the source decoded, that picture.
 struct Decoded {
   TIEBitmap image;
   TImageIO io{&image};
+  PixelSize source;            // upright, as the size rules see it
+  bool resampled = false;      // `image` is already the one size's resample
   int orientation = 1;         // the EXIF orientation applied (read only with --auto-orient)
   bool pixelsChanged = false;  // turned or converted since the decode
 };
@@ -69,7 +75,7 @@ MetadataEdits MetadataEditsFor(const Decoded& d, const ResizeJobSettings& settin
 
 bool CopiesSource(const Decoded& d, const ResizeJobSettings& settings, const SizePlan& plan, const std::string& source,
                   const std::string& output) {
-  const PixelSize own{d.image.Width(), d.image.Height()};
+  const PixelSize& own = d.source;
   return settings.noEnlarge && settings.copySmall && !d.pixelsChanged && plan.resample == own &&
          plan.Written() == own && !settings.strip && !settings.stripGps &&
          Lower(fs::path(source).extension().string()) == Lower(fs::path(output).extension().string());
@@ -81,14 +87,15 @@ long long FileBytes(const std::string& path) {
   return error ? 0 : static_cast<long long>(size);
 }
 
-// Resamples (unless the size is the picture's own under a new rule) and crops.
+// Resamples (unless the size is the picture's own under a new rule, or the
+// picture was resampled while it decoded) and crops.
 void Shape(TIEBitmap& image, const SizePlan& plan, const SizeRule& rule, TResampleFilter filter,
-           const TIEProgressEvent& progress = {}) {
+           const TIEProgressEvent& progress = {}, bool resampled = false) {
   const bool sameSize = plan.resample == PixelSize{image.Width(), image.Height()};
   // The window's -W/-H pair always resamples, even to the same size, and
   // the tool gives the window's bytes for it; a picture held at its own size
   // keeps its pixels.
-  if (!sameSize || (rule.kind == SizeRuleKind::Sides && !plan.keptOwnSize)) {
+  if (!resampled && (!sameSize || (rule.kind == SizeRuleKind::Sides && !plan.keptOwnSize))) {
     TImageProc proc(&image);
     proc.OnProgress = progress;
     proc.Resample(plan.resample.width, plan.resample.height, filter);
@@ -164,7 +171,7 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
     report.written = fitted.written;
   } else if (outcome.ok) {
     try {
-      Shape(image, plan, rule, settings.filter, settings.progress);
+      Shape(image, plan, rule, settings.filter, settings.progress, d.resampled);
     } catch (const std::exception& e) {
       outcome = FileOutcome{false, std::string("processing failed: ") + e.what()};
     }
@@ -194,6 +201,46 @@ void CopyOutput(const std::string& source, OutputReport& report) {
   report.bytes = FileBytes(report.output);
 }
 
+// Whether the one size may be made while the source decodes: a JPEG read
+// the usual way, one size (several share one decode), a real write (a byte
+// target goes back to the decode for each try). The header decides the rest
+// (ShrinkWhileDecoding).
+bool MayShrinkWhileDecoding(const std::string& source, const std::vector<SizeRule>& sizes,
+                            const ResizeJobSettings& settings) {
+  IOFileType type = IOFileType::ioUnknown;
+  return sizes.size() == 1 && !settings.dryRun && !settings.maxBytes && FindReader(source, &type) != nullptr &&
+         type == IOFileType::ioJPEG;
+}
+
+// LoadForJob, with the one size made while the source decodes where
+// ShrinkWhileDecoding takes the rows; the same failures and reasons.
+FileOutcome LoadShrinkingWhileDecoding(Decoded& d, const std::string& source, const SizeRule& rule,
+                                       const ResizeJobSettings& settings) {
+  ShrinkWhileDecoding shrink(rule, settings, d.image);
+  JpegRowLoad load;
+  try {
+    load = LoadJpegRows(d.io, source, shrink);
+  } catch (const std::exception& e) {
+    return FileOutcome{false, e.what()};
+  }
+  if (load.failed) {
+    const std::string why = load.reason.empty() ? "unknown format or damaged data" : load.reason;
+    return FileOutcome{false, "cannot decode the image: " + why};
+  }
+  if (load.streamed && !shrink.Complete()) return FileOutcome{false, "cannot decode the image: rows are missing"};
+  d.resampled = load.streamed;
+  if (d.resampled) d.source = shrink.Source();
+  return {};
+}
+
+FileOutcome LoadSource(Decoded& d, const std::string& source, const std::vector<SizeRule>& sizes,
+                       const ResizeJobSettings& settings, const SourceLoader& load) {
+  if (load) return load(d.io, source);
+  if (MayShrinkWhileDecoding(source, sizes, settings))
+    return LoadShrinkingWhileDecoding(d, source, sizes.front(), settings);
+  return LoadForJob(d.io, source);
+}
+
 }  // namespace
 
 const char* ActionName(OutputAction action) {
@@ -213,7 +260,7 @@ JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& s
   job.source = source;
   Decoded d;
   d.io.OnProgress = settings.progress;
-  if (FileOutcome loaded = load(d.io, source); !loaded.ok) {
+  if (FileOutcome loaded = LoadSource(d, source, sizes, settings, load); !loaded.ok) {
     job.reason = loaded.reason;
     return job;
   }
@@ -221,9 +268,10 @@ JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& s
     job.reason = prepared.reason;
     return job;
   }
+  if (!d.resampled) d.source = {d.image.Width(), d.image.Height()};
   job.loaded = true;
-  job.sourceSize = {d.image.Width(), d.image.Height()};
-  const PictureGeometry geometry{d.image.Width(), d.image.Height(), static_cast<std::uint16_t>(d.io.Params().DpiX),
+  job.sourceSize = d.source;
+  const PictureGeometry geometry{d.source.width, d.source.height, static_cast<std::uint16_t>(d.io.Params().DpiX),
                                  static_cast<std::uint16_t>(d.io.Params().DpiY)};
   for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
     const SizePlan plan = PlanSize(sizes[static_cast<std::size_t>(i)], geometry, settings.noEnlarge);

@@ -68,10 +68,12 @@ struct JobReport {
   std::vector<OutputReport> outputs;
 };
 
+// Empty for the usual loading (LoadForJob), which may make a JPEG's one
+// size while it decodes; a loader given decodes the whole picture.
 using SourceLoader = std::function<FileOutcome(TImageIO& io, const std::string& source)>;
 
 JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& sizes, const ResizeJobSettings& settings,
-                       const OutputChooser& choose, const SourceLoader& load = LoadForJob);
+                       const OutputChooser& choose, const SourceLoader& load = {});
 
 const char* ActionName(OutputAction action);
 

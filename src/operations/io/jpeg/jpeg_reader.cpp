@@ -1,6 +1,6 @@
 // JPEG reader (libjpeg-turbo): decode into 24-bit RGB (full size, or reduced
-// by the decoder for thumbnails); JFIF density to DPI; COM and APP0..APP15
-// markers into the parameters.
+// by the decoder for thumbnails), or row by row into a JpegRowSink; JFIF
+// density to DPI; COM and APP0..APP15 markers into the parameters.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -9,6 +9,7 @@
 #include "operations/io/jpeg/jpeg_codec.h"
 #include "operations/io/jpeg/jpeg_error_manager.h"
 #include "operations/io/jpeg/jpeg_metadata.h"
+#include "operations/io/jpeg/jpeg_row_reader.h"
 
 namespace vorn {
 namespace {
@@ -90,6 +91,21 @@ void DecodeRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* cmykLi
   }
 }
 
+// The same rows handed to `sink` one at a time, from `line`.
+void StreamRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* line, std::uint8_t* cmykLine,
+                JpegRowSink& sink) {
+  const bool cmyk = cinfo->out_color_space == JCS_CMYK;
+  const int height = static_cast<int>(cinfo->output_height);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int y = static_cast<int>(cinfo->output_scanline);
+    JSAMPROW target = cmyk ? cmykLine : line;
+    if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+    if (cmyk) CmykToBgr(cmykLine, static_cast<int>(cinfo->output_width), cinfo->saw_Adobe_marker, line);
+    sink.Row(line);
+    ctx.ReportRows(y + 1, height);
+  }
+}
+
 // The largest of the decoder's own reductions (1/8, 1/4, 1/2) that keeps
 // the longer side at least `atLeast` pixels long; none when 0.
 void ReduceScale(j_decompress_ptr cinfo, int atLeast) {
@@ -111,9 +127,19 @@ void ReduceScale(j_decompress_ptr cinfo, int atLeast) {
 // after setjmp are unreliable once longjmp has come back.
 struct DecodeScratch {
   std::vector<std::uint8_t> cmykLine;
+  std::vector<std::uint8_t> line;  // the row handed to a sink
 };
 
-void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
+// Whether the rows go to `sink`: asked once the header and the size are
+// known, after the checks a buffer of that size would have to pass.
+bool SinkTakesRows(j_decompress_ptr cinfo, IOReadContext& ctx, JpegRowSink* sink) {
+  if (sink == nullptr) return false;
+  const int width = static_cast<int>(cinfo->output_width), height = static_cast<int>(cinfo->output_height);
+  ctx.CheckAnnouncedSize(width, height);
+  return sink->Begin(width, height, ctx.Params());
+}
+
+void Decode(IOReadContext& ctx, DecodeScratch& scratch, JpegRowSink* sink) {
   jpeg_decompress_struct cinfo{};
   const JpegDecompressGuard guard(&cinfo);
   JpegErrorManager errors;
@@ -126,8 +152,11 @@ void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
   CollectMarkers(&cinfo, ctx.Params());
   SetParameters(&cinfo, ctx.Params());
   ReduceScale(&cinfo, ctx.Params().JPEG_DecodeAtLeast);
-  ctx.AllocateImageInOrder(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), ieRGB24,
-                           IORowOrder::topDown);
+  const bool toSink = SinkTakesRows(&cinfo, ctx, sink);
+  if (!toSink) {
+    ctx.AllocateImageInOrder(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), ieRGB24,
+                             IORowOrder::topDown);
+  }
   // The file's own size, also when it is decoded smaller.
   ctx.Params().Width = static_cast<int>(cinfo.image_width);
   ctx.Params().Height = static_cast<int>(cinfo.image_height);
@@ -135,20 +164,27 @@ void Decode(IOReadContext& ctx, DecodeScratch& scratch) {
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo.dct_method = DctMethodOf(ctx.Params().JPEG_DCTMethod);
   if (cmyk) scratch.cmykLine.resize(static_cast<std::size_t>(cinfo.output_width) * 4);
+  if (toSink) scratch.line.resize(static_cast<std::size_t>(cinfo.output_width) * 3);
   jpeg_start_decompress(&cinfo);
-  DecodeRows(&cinfo, ctx, scratch.cmykLine.data());
+  if (toSink) {
+    StreamRows(&cinfo, ctx, scratch.line.data(), scratch.cmykLine.data(), *sink);
+  } else {
+    DecodeRows(&cinfo, ctx, scratch.cmykLine.data());
+  }
   jpeg_finish_decompress(&cinfo);
 }
 
 }  // namespace
 
-void ReadJpeg(IOReadContext& ctx) {
+void ReadJpegInto(IOReadContext& ctx, JpegRowSink* sink) {
   DecodeScratch scratch;
   try {
-    Decode(ctx, scratch);
+    Decode(ctx, scratch, sink);
   } catch (const EIEJpegException& error) {
     ctx.Fail(error.what());
   }
 }
+
+void ReadJpeg(IOReadContext& ctx) { ReadJpegInto(ctx, nullptr); }
 
 }  // namespace vorn

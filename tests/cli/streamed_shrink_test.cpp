@@ -1,0 +1,303 @@
+// A JPEG's one size made while it decodes: taken only where nothing needs
+// the whole picture, and then the very bytes of the whole-picture job, a
+// truncated file included.
+#include "resize/files/streamed_shrink.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "bitmap_test_util.h"
+#include "cli/size_rule.h"
+#include "engine/resample.h"
+#include "operations/io/image_io.h"
+#include "photo_fixtures.h"
+#include "resize/files/resize_file_job.h"
+#include "tool_runner.h"
+
+namespace vorn::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() : dir_(fs::temp_directory_path() / ("vorn-stream-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_);
+  }
+  ~Scratch() { fs::remove_all(dir_); }
+  std::string operator/(const std::string& name) const { return (dir_ / name).string(); }
+
+ private:
+  fs::path dir_;
+};
+
+SizeRule Sides(const std::string& width, const std::string& height) {
+  SizeRule rule;
+  rule.width = ParseSideLength(width, "-W");
+  rule.height = ParseSideLength(height, "-H");
+  return rule;
+}
+
+SizeRule Rule(SizeRuleKind kind, const std::string& box = "", int edge = 0, double percent = 100) {
+  SizeRule rule;
+  rule.kind = kind;
+  if (!box.empty()) ParseBox(box, "-s", rule.width, rule.height);
+  rule.edge = edge;
+  rule.percent = percent;
+  return rule;
+}
+
+// Noise over gradients: every row and column differs, so a row out of place
+// or a weight misapplied shows in the bytes.
+void PaintPhoto(TIEBitmap& image, int width, int height) {
+  test::AllocateOnHeap(image, width, height, ieRGB24);
+  test::PaintRGB(image, [](int x, int y) {
+    const unsigned noise = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
+    return RgbTriple{std::uint8_t(x + (noise >> 27)), std::uint8_t(y * 3 + (noise >> 29)), std::uint8_t(noise >> 24)};
+  });
+}
+
+struct Source {
+  int width = 320, height = 240;
+  int orientation = 0;       // EXIF orientation; 0: none
+  bool profile = false;      // an Adobe RGB profile embedded
+  bool cmyk = false;         // stored as CMYK
+  bool progressive = false;  // progressive scans
+};
+
+void WriteSource(const Source& s, const std::string& path) {
+  TIEBitmap image;
+  PaintPhoto(image, s.width, s.height);
+  TImageIO io(&image);
+  io.Params().EXIF = test::MakeExif({s.orientation, false, false});
+  if (s.profile) {
+    io.Params().ICCProfile = test::AdobeRgbProfile();
+    io.Params().EmbedICCProfile = true;
+  }
+  if (s.cmyk) io.Params().JPEG_ColorSpace = IOJPEGColorSpace::ioJPEG_CMYK;
+  io.Params().JPEG_Progressive = s.progressive;
+  io.Params().JPEG_Quality = 92;
+  io.SaveToFile(path);
+  ASSERT_FALSE(io.Aborted()) << io.AbortReason();
+}
+
+OutputChooser WriteTo(const std::string& path) {
+  return [path](int, PixelSize) {
+    OutputChoice choice;
+    choice.path = path;
+    return choice;
+  };
+}
+
+// Whether the sink takes the rows of `path` for `rule` under `settings`.
+bool Streams(const std::string& path, const SizeRule& rule, const ResizeJobSettings& settings) {
+  TIEBitmap output, unused;
+  TImageIO io(&unused);
+  ShrinkWhileDecoding shrink(rule, settings, output);
+  const JpegRowLoad load = LoadJpegRows(io, path, shrink);
+  EXPECT_FALSE(load.failed) << load.reason;
+  EXPECT_EQ(load.streamed, shrink.Complete());
+  return load.streamed;
+}
+
+struct JobCase {
+  const char* what;
+  Source source;
+  SizeRule rule;
+  std::function<void(ResizeJobSettings&)> settings;
+  const char* extension;
+  bool streams;
+};
+
+TEST(ShrinkWhileDecoding, WritesTheBytesOfTheWholePictureJob) {
+  const auto lanczos = [](ResizeJobSettings& s) { s.filter = rfLanczos3; };
+  const auto with = [](TResampleFilter f) { return [f](ResizeJobSettings& s) { s.filter = f; }; };
+  const JobCase cases[] = {
+      {"4:1 Lanczos 3", {}, Sides("80", "60"), lanczos, ".jpg", true},
+      {"odd ratio, aspect from the width", {}, Sides("97", "-1"), lanczos, ".jpg", true},
+      {"long lists down (14:1)", {700, 500}, Sides("50", "35"), lanczos, ".jpg", true},
+      {"long edge, Mitchell, PNG out", {}, Rule(SizeRuleKind::LongEdge, "", 111), with(rfMitchell), ".png", true},
+      {"fill crops the resample", {}, Rule(SizeRuleKind::Fill, "70x70"), lanczos, ".jpg", true},
+      {"scale, triangle", {}, Rule(SizeRuleKind::Scale, "", 0, 33), with(rfTriangle), ".jpg", true},
+      {"one side kept", {}, Sides("320", "101"), with(rfBSpline), ".jpg", true},
+      {"hermite, quality and strip",
+       {},
+       Sides("150", "100"),
+       [](ResizeJobSettings& s) {
+         s.filter = rfHermite;
+         s.quality = 60;
+         s.strip = true;
+         s.updateExif = true;
+       },
+       ".jpg",
+       true},
+      {"bell", {}, Sides("33", "240"), with(rfBell), ".jpg", true},
+      {"nearest", {}, Sides("81", "59"), with(rfNearest), ".jpg", true},
+      {"linear", {}, Sides("81", "59"), with(rfLinear), ".jpg", true},
+      {"CMYK source", {.cmyk = true}, Sides("80", "60"), lanczos, ".jpg", true},
+      {"progressive source", {.progressive = true}, Sides("80", "60"), lanczos, ".jpg", true},
+      {"profile kept",
+       {.profile = true},
+       Sides("80", "60"),
+       [](ResizeJobSettings& s) {
+         s.filter = rfLanczos3;
+         s.keepProfile = true;
+       },
+       ".jpg",
+       true},
+      {"upright already, auto-orient",
+       {.orientation = 1},
+       Sides("80", "60"),
+       [](ResizeJobSettings& s) {
+         s.filter = rfLanczos3;
+         s.autoOrient = true;
+       },
+       ".jpg",
+       true},
+      {"to sRGB without a profile",
+       {},
+       Sides("80", "60"),
+       [](ResizeJobSettings& s) {
+         s.filter = rfLanczos3;
+         s.toSrgb = true;
+       },
+       ".jpg",
+       true},
+      // The whole picture is needed, or another resampler runs.
+      {"turned by auto-orient",
+       {.orientation = 6},
+       Sides("80", "60"),
+       [](ResizeJobSettings& s) {
+         s.filter = rfLanczos3;
+         s.autoOrient = true;
+       },
+       ".jpg",
+       false},
+      {"to sRGB from a profile",
+       {.profile = true},
+       Sides("80", "60"),
+       [](ResizeJobSettings& s) {
+         s.filter = rfLanczos3;
+         s.toSrgb = true;
+       },
+       ".jpg",
+       false},
+      {"enlarging", {}, Sides("400", "300"), lanczos, ".jpg", false},
+      {"enlarging one side", {}, Sides("100", "300"), lanczos, ".jpg", false},
+      {"its own size", {}, Sides("320", "240"), lanczos, ".jpg", false},
+      {"bilinear", {}, Sides("80", "60"), with(rfBilinear), ".jpg", false},
+      {"fast linear", {}, Sides("80", "60"), with(rfFastLinear), ".jpg", false},
+  };
+  const Scratch scratch;
+  for (const JobCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = scratch / "source.jpg";
+    WriteSource(c.source, source);
+    ResizeJobSettings settings;
+    c.settings(settings);
+    EXPECT_EQ(Streams(source, c.rule, settings), c.streams);
+
+    const std::string streamed = scratch / (std::string("streamed") + c.extension);
+    const std::string whole = scratch / (std::string("whole") + c.extension);
+    const JobReport a = RunResizeJob(source, {c.rule}, settings, WriteTo(streamed));
+    const JobReport b = RunResizeJob(source, {c.rule}, settings, WriteTo(whole), LoadForJob);
+    ASSERT_TRUE(a.loaded) << a.reason;
+    ASSERT_TRUE(b.loaded) << b.reason;
+    EXPECT_EQ(a.sourceSize, b.sourceSize);
+    ASSERT_EQ(a.outputs.size(), 1u);
+    EXPECT_EQ(a.outputs[0].action, OutputAction::Write) << a.outputs[0].reason;
+    EXPECT_EQ(a.outputs[0].written, b.outputs[0].written);
+    EXPECT_GT(a.outputs[0].bytes, 0);
+    EXPECT_EQ(test::ReadFileBytes(streamed), test::ReadFileBytes(whole));
+  }
+}
+
+// Several sizes share one decode, a byte target goes back to the decode for
+// each try, a loader given is the loader used: those jobs keep their path.
+TEST(ShrinkWhileDecoding, SeveralSizesByteTargetsAndGivenLoadersKeepTheirPath) {
+  const Scratch scratch;
+  const std::string source = scratch / "source.jpg";
+  WriteSource({}, source);
+  ResizeJobSettings settings;
+  settings.filter = rfLanczos3;
+  int loads = 0;
+  const SourceLoader counting = [&loads](TImageIO& io, const std::string& path) {
+    ++loads;
+    return LoadForJob(io, path);
+  };
+  const auto numbered = [&scratch](int i, PixelSize) {
+    OutputChoice choice;
+    choice.path = scratch / (std::to_string(i) + ".jpg");
+    return choice;
+  };
+  const JobReport two = RunResizeJob(source, {Sides("80", "60"), Sides("40", "30")}, settings, numbered);
+  ASSERT_EQ(two.outputs.size(), 2u);
+  const JobReport one = RunResizeJob(source, {Sides("40", "30")}, settings, WriteTo(scratch / "one.jpg"), counting);
+  EXPECT_EQ(loads, 1) << "a loader given is always used";
+  EXPECT_EQ(test::ReadFileBytes(scratch / "1.jpg"), test::ReadFileBytes(scratch / "one.jpg"));
+  settings.maxBytes = 2000;
+  const JobReport fitted = RunResizeJob(source, {Sides("80", "60")}, settings, WriteTo(scratch / "fit.jpg"));
+  ASSERT_EQ(fitted.outputs.size(), 1u);
+  EXPECT_EQ(fitted.outputs[0].action, OutputAction::Write) << fitted.outputs[0].reason;
+  EXPECT_LE(fitted.outputs[0].bytes, 2000);
+}
+
+// A file cut short: the decode stops at the damage, the rows never reached
+// are black, and the job fails with the decoder's reason, writing nothing.
+TEST(ShrinkWhileDecoding, ATruncatedFileGivesTheWholePicturesResult) {
+  const Scratch scratch;
+  const std::string full = scratch / "full.jpg", cut = scratch / "cut.jpg";
+  WriteSource({400, 300}, full);
+  const std::string bytes = test::ReadFileBytes(full);
+  std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 3 / 5));
+
+  TIEBitmap whole;
+  TImageIO wholeIo(&whole);
+  wholeIo.LoadFromFile(cut);
+  ASSERT_TRUE(wholeIo.Aborted());
+  ASSERT_EQ(whole.Height(), 300);
+  EXPECT_EQ(test::PixelRGB(whole, 200, 299), (RgbTriple{0, 0, 0})) << "the fixture cuts rows off";
+  TIEBitmap wholeShrunk;
+  ResampleInto(whole, wholeShrunk, 100, 75, rfLanczos3, nullptr, nullptr);
+
+  ResizeJobSettings settings;
+  settings.filter = rfLanczos3;
+  TIEBitmap streamed, unused;
+  TImageIO io(&unused);
+  ShrinkWhileDecoding shrink(Sides("100", "75"), settings, streamed);
+  const JpegRowLoad load = LoadJpegRows(io, cut, shrink);
+  EXPECT_TRUE(load.streamed);
+  EXPECT_TRUE(load.failed);
+  EXPECT_EQ(load.reason, wholeIo.AbortReason());
+  EXPECT_TRUE(shrink.Complete());
+  EXPECT_EQ(test::PictureBytes(streamed), test::PictureBytes(wholeShrunk));
+
+  const JobReport a = RunResizeJob(cut, {Sides("100", "75")}, settings, WriteTo(scratch / "a.jpg"));
+  const JobReport b = RunResizeJob(cut, {Sides("100", "75")}, settings, WriteTo(scratch / "b.jpg"), LoadForJob);
+  EXPECT_FALSE(a.loaded);
+  EXPECT_EQ(a.reason, b.reason);
+  EXPECT_TRUE(a.outputs.empty());
+  EXPECT_FALSE(fs::exists(scratch / "a.jpg"));
+}
+
+TEST(ShrinkWhileDecoding, AMissingOrForeignFileFailsAsTheWholePictureJobDoes) {
+  const Scratch scratch;
+  const std::string foreign = scratch / "png-inside.jpg";
+  std::ofstream(foreign, std::ios::binary) << "\x89PNG\r\n\x1a\n not a JPEG at all";
+  ResizeJobSettings settings;
+  settings.filter = rfLanczos3;
+  for (const std::string& path : {foreign, scratch / "missing.jpg"}) {
+    const JobReport a = RunResizeJob(path, {Sides("10", "10")}, settings, WriteTo(scratch / "a.jpg"));
+    const JobReport b = RunResizeJob(path, {Sides("10", "10")}, settings, WriteTo(scratch / "b.jpg"), LoadForJob);
+    EXPECT_FALSE(a.loaded) << path;
+    EXPECT_EQ(a.reason, b.reason) << path;
+    EXPECT_FALSE(a.reason.empty()) << path;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::cli
