@@ -70,16 +70,21 @@ bool HasRule(const ParsedArgs& parsed) {
 }
 
 // A preset's words without its size rule when the command line names one.
+// A preset is "--name" words, each followed by its value word when it has
+// one; only "--name" words are options (a value such as "5" or "./size" is
+// never taken for one).
 std::vector<std::string> PresetWithoutRule(const std::vector<std::string>& preset) {
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < preset.size(); ++i) {
-    const std::string name = preset[i].substr(0, preset[i].find('=')).substr(2);
-    if (std::ranges::find(RuleOptions(), name) == RuleOptions().end()) {
-      kept.push_back(preset[i]);
+    const std::string& word = preset[i];
+    const bool option = word.starts_with("--");
+    const std::string name = option ? word.substr(2, word.find('=') - 2) : std::string();
+    if (!option || std::ranges::find(RuleOptions(), name) == RuleOptions().end()) {
+      kept.push_back(word);
       continue;
     }
     // Skip the option's value word too, when it has one.
-    if (preset[i].find('=') == std::string::npos && i + 1 < preset.size() && preset[i + 1].rfind("--", 0) != 0) ++i;
+    if (word.find('=') == std::string::npos && i + 1 < preset.size() && !preset[i + 1].starts_with("--")) ++i;
   }
   return kept;
 }

@@ -1,6 +1,12 @@
 #include "cli/arg_parser.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/resize_options.h"
 
 namespace vorn::cli {
 namespace {
@@ -39,6 +45,26 @@ TEST(ArgParser, MistakesAreUsageErrors) {
   EXPECT_THROW(ParseArgs({"-W", "12px"}, kSpecs).Integer("width"), UsageError);
   EXPECT_THROW(ParseInteger("99999999999999999999", "n"), UsageError);
   EXPECT_THROW(ParseNumber("nan", "n"), UsageError);
+}
+
+// A size rule on the command line replaces the preset's own rule and
+// nothing else: the preset's other options keep their values, whatever
+// those look like.
+TEST(ResizePresets, ACommandLineRuleDropsOnlyThePresetsRule) {
+  char folder[] = "/tmp/vorn-presets-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string presets = std::string(folder) + "/presets.ini";
+  std::ofstream(presets) << "[mine]\nlong-edge = 1600\nquality = 5\noutput = ./size\nstrip = true\n";
+
+  const ResizeRequest request = ParseResizeRequest({"--preset", "mine", "-W", "800", "a.jpg"}, presets);
+
+  ASSERT_EQ(request.sizes.size(), 1u);
+  EXPECT_EQ(request.sizes[0].kind, SizeRuleKind::Sides);
+  EXPECT_EQ(request.sizes[0].label, "800x0");
+  EXPECT_EQ(request.job.quality, 5);
+  EXPECT_EQ(request.naming.output.value_or("<none>"), "./size");
+  EXPECT_TRUE(request.job.strip);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
