@@ -79,6 +79,13 @@ int DpiOf(float resolution, std::uint16_t unit) {
 void FillParams(TIFF* tiff, const TiffLayout& layout, TIOParamsVals& params) {
   params.BitsPerSample = layout.bitsPerSample;
   params.SamplesPerPixel = layout.ColourSamples();
+  // A palette page's one sample is an index, not a grey level, and its
+  // colours come into the picture as RGB: stated as one sample, the next
+  // save would write them as grey levels (or at one bit, black and white).
+  if (layout.photometric == PHOTOMETRIC_PALETTE) {
+    params.BitsPerSample = 8;
+    params.SamplesPerPixel = 3;
+  }
   params.TIFF_Compression = CompressionOfTag(layout.compression, layout.t4Options);
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);

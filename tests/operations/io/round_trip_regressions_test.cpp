@@ -1,0 +1,76 @@
+// Inputs the round-trip fuzzers once found to come back from a lossless
+// writer with other pixels, kept as files in round_trip_regressions/ and
+// run again through the fuzz target itself (read, write the same format,
+// read back, compare what a viewer sees). Each file's extension names its
+// format.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "fuzz_entries.h"
+#include "fuzz_support.h"
+
+namespace vorn {
+namespace {
+
+struct TRegression {
+  const char* fileName;
+  // What the round trip once did.
+  const char* fault;
+};
+
+// One row per file in round_trip_regressions/; a new finding adds its file
+// and a row.
+constexpr TRegression kRegressions[] = {
+    {"tiff_colour_palette_saved_as_black_and_white.tif",
+     "a one-bit palette page of blue and white announced one bit and one sample, so the save wrote the colours "
+     "as black and white (an eight-bit palette page as grey levels)"},
+};
+
+void PrintTo(const TRegression& row, std::ostream* out) { *out << row.fileName; }
+
+std::string RegressionFolder() { return VORN_ROUND_TRIP_REGRESSIONS; }
+
+class RoundTripRegression : public ::testing::TestWithParam<TRegression> {};
+
+TEST_P(RoundTripRegression, ComesBackWithThePixelsItWasReadWith) {
+  const std::string path = RegressionFolder() + "/" + GetParam().fileName;
+  const std::string bytes = fuzz::ReadWholeFile(path);
+  ASSERT_FALSE(bytes.empty()) << path;
+  try {
+    fuzz::RoundTrip(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                    std::filesystem::path(path).extension().string());
+  } catch (const fuzz::FuzzFinding& finding) {
+    FAIL() << finding.what() << " (once: " << GetParam().fault << ")";
+  }
+}
+
+std::string TestName(const ::testing::TestParamInfo<TRegression>& info) {
+  std::string name = info.param.fileName;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, RoundTripRegression, ::testing::ValuesIn(kRegressions), TestName);
+
+TEST(RoundTripRegressionTable, HasOneRowForEveryFileInTheFolder) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(RegressionFolder())) {
+    if (entry.path().filename() != "README.md") files.insert(entry.path().filename());
+  }
+  std::set<std::string> rows;
+  for (const TRegression& row : kRegressions) {
+    EXPECT_TRUE(rows.insert(row.fileName).second) << row.fileName << " has two rows";
+  }
+  EXPECT_EQ(files, rows) << "every file in " << RegressionFolder() << " needs exactly one row in kRegressions";
+}
+
+}  // namespace
+}  // namespace vorn
