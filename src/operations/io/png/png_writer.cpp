@@ -1,7 +1,8 @@
 // PNG writer. The depth follows the parameters: bits per sample 1 gives a
-// 1-bit grey image (a picture of at most two colours keeps them: black
-// and/or white as grey levels, other colours as a two-entry palette; any
-// other picture is converted to 1 bit); samples per pixel 1 gives a palette
+// 1-bit grey image (a picture of at most two colours, each with its alpha,
+// keeps them: opaque black and/or white as grey levels, other colours as a
+// two-entry palette with their transparency; any other picture is converted
+// to 1 bit); samples per pixel 1 gives a palette
 // image quantised from the buffer, or a grey image when the picture has
 // only grey levels; otherwise 8-bit RGB, or RGBA with an alpha channel.
 // pHYs carries the DPI, bKGD the parameters' background colour; interlace,
@@ -63,7 +64,9 @@ void Prepare(IOWriteContext& ctx, EncodeScratch& s) {
   TIEBitmap& bitmap = ctx.Bitmap();
   const TIOParamsVals& params = ctx.Params();
   if (params.BitsPerSample == 1) {
-    if (bitmap.Kind() != ieBW1 && ExactColours(bitmap, 2, false, s.indices)) {
+    // Alpha counts in the two colours: a one-bit palette with a transparent
+    // entry (tRNS) must come back with its transparency.
+    if (bitmap.Kind() != ieBW1 && ExactColours(bitmap, 2, bitmap.HasAlpha(), s.indices)) {
       s.kind = OnlyBlackAndWhite(s.indices.palette) ? PngKind::BlackWhite : PngKind::TwoColours;
       if (s.kind == PngKind::TwoColours) TakePalette(s);
       return;
