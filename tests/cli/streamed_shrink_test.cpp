@@ -13,6 +13,7 @@
 #include "bitmap_test_util.h"
 #include "cli/size_rule.h"
 #include "engine/resample.h"
+#include "engine/threads/engine_threads.h"
 #include "operations/io/image_io.h"
 #include "photo_fixtures.h"
 #include "resize/files/resize_file_job.h"
@@ -99,6 +100,7 @@ bool Streams(const std::string& path, const SizeRule& rule, const ResizeJobSetti
   TImageIO io(&unused);
   ShrinkWhileDecoding shrink(rule, settings, output);
   const JpegRowLoad load = LoadJpegRows(io, path, shrink);
+  shrink.Finish();
   EXPECT_FALSE(load.failed) << load.reason;
   EXPECT_EQ(load.streamed, shrink.Complete());
   return load.streamed;
@@ -194,26 +196,32 @@ TEST(ShrinkWhileDecoding, WritesTheBytesOfTheWholePictureJob) {
   };
   const Scratch scratch;
   for (const JobCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string source = scratch / "source.jpg";
-    WriteSource(c.source, source);
-    ResizeJobSettings settings;
-    c.settings(settings);
-    EXPECT_EQ(Streams(source, c.rule, settings), c.streams);
+    // One thread resamples the rows between decoding them; two hand them
+    // to a thread of their own.
+    for (const int threads : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << threads << " threads");
+      SetEngineThreads(threads);
+      const std::string source = scratch / "source.jpg";
+      WriteSource(c.source, source);
+      ResizeJobSettings settings;
+      c.settings(settings);
+      EXPECT_EQ(Streams(source, c.rule, settings), c.streams);
 
-    const std::string streamed = scratch / (std::string("streamed") + c.extension);
-    const std::string whole = scratch / (std::string("whole") + c.extension);
-    const JobReport a = RunResizeJob(source, {c.rule}, settings, WriteTo(streamed));
-    const JobReport b = RunResizeJob(source, {c.rule}, settings, WriteTo(whole), LoadForJob);
-    ASSERT_TRUE(a.loaded) << a.reason;
-    ASSERT_TRUE(b.loaded) << b.reason;
-    EXPECT_EQ(a.sourceSize, b.sourceSize);
-    ASSERT_EQ(a.outputs.size(), 1u);
-    EXPECT_EQ(a.outputs[0].action, OutputAction::Write) << a.outputs[0].reason;
-    EXPECT_EQ(a.outputs[0].written, b.outputs[0].written);
-    EXPECT_GT(a.outputs[0].bytes, 0);
-    EXPECT_EQ(test::ReadFileBytes(streamed), test::ReadFileBytes(whole));
+      const std::string streamed = scratch / (std::string("streamed") + c.extension);
+      const std::string whole = scratch / (std::string("whole") + c.extension);
+      const JobReport a = RunResizeJob(source, {c.rule}, settings, WriteTo(streamed));
+      const JobReport b = RunResizeJob(source, {c.rule}, settings, WriteTo(whole), LoadForJob);
+      ASSERT_TRUE(a.loaded) << a.reason;
+      ASSERT_TRUE(b.loaded) << b.reason;
+      EXPECT_EQ(a.sourceSize, b.sourceSize);
+      ASSERT_EQ(a.outputs.size(), 1u);
+      EXPECT_EQ(a.outputs[0].action, OutputAction::Write) << a.outputs[0].reason;
+      EXPECT_EQ(a.outputs[0].written, b.outputs[0].written);
+      EXPECT_GT(a.outputs[0].bytes, 0);
+      EXPECT_EQ(test::ReadFileBytes(streamed), test::ReadFileBytes(whole));
+    }
   }
+  SetEngineThreads(0);
 }
 
 // Several sizes share one decode, a byte target goes back to the decode for
@@ -270,6 +278,7 @@ TEST(ShrinkWhileDecoding, ATruncatedFileGivesTheWholePicturesResult) {
   TImageIO io(&unused);
   ShrinkWhileDecoding shrink(Sides("100", "75"), settings, streamed);
   const JpegRowLoad load = LoadJpegRows(io, cut, shrink);
+  shrink.Finish();
   EXPECT_TRUE(load.streamed);
   EXPECT_TRUE(load.failed);
   EXPECT_EQ(load.reason, wholeIo.AbortReason());

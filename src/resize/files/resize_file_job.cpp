@@ -223,6 +223,11 @@ FileOutcome LoadShrinkingWhileDecoding(Decoded& d, const std::string& source, co
   } catch (const std::exception& e) {
     return FileOutcome{false, e.what()};
   }
+  try {
+    shrink.Finish();
+  } catch (const std::exception& e) {
+    return FileOutcome{false, std::string("processing failed: ") + e.what()};
+  }
   if (load.failed) {
     const std::string why = load.reason.empty() ? "unknown format or damaged data" : load.reason;
     return FileOutcome{false, "cannot decode the image: " + why};

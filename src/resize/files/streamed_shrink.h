@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/kernel/kernel_row_stream.h"
+#include "engine/threads/row_pipe.h"
 #include "operations/io/jpeg/jpeg_row_reader.h"
 #include "resize/files/resize_file_job.h"
 
@@ -21,9 +22,13 @@ class ShrinkWhileDecoding : public JpegRowSink {
   ShrinkWhileDecoding(const SizeRule& rule, const ResizeJobSettings& settings, TIEBitmap& output);
 
   bool Begin(int width, int height, const TIOParamsVals& params) override;
+  std::uint8_t* RowTarget() override;
   void Row(const std::uint8_t* pixels) override;
 
-  // Every source row is in and every resampled row made.
+  // Waits for the rows still being resampled; rethrows the resampler's
+  // failure. Call once the decode is over.
+  void Finish();
+  // After Finish: every source row is in and every resampled row made.
   bool Complete() const { return stream_ && stream_->Complete(); }
   // The source's size, as the header gave it.
   PixelSize Source() const { return source_; }
@@ -34,6 +39,9 @@ class ShrinkWhileDecoding : public JpegRowSink {
   TIEBitmap& output_;
   PixelSize source_;
   std::unique_ptr<KernelRowStream> stream_;
+  // With two cores or more the rows are resampled on a thread of their
+  // own while the next ones decode; the bytes are the same.
+  std::unique_ptr<RowPipe> pipe_;
 };
 
 }  // namespace vorn

@@ -91,17 +91,20 @@ void DecodeRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* cmykLi
   }
 }
 
-// The same rows handed to `sink` one at a time, from `line`.
+// The same rows handed to `sink` one at a time, decoded where it asks or
+// into `line`.
 void StreamRows(j_decompress_ptr cinfo, IOReadContext& ctx, std::uint8_t* line, std::uint8_t* cmykLine,
                 JpegRowSink& sink) {
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
   const int height = static_cast<int>(cinfo->output_height);
   while (cinfo->output_scanline < cinfo->output_height) {
     const int y = static_cast<int>(cinfo->output_scanline);
-    JSAMPROW target = cmyk ? cmykLine : line;
+    std::uint8_t* row = sink.RowTarget();
+    if (row == nullptr) row = line;
+    JSAMPROW target = cmyk ? cmykLine : row;
     if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
-    if (cmyk) CmykToBgr(cmykLine, static_cast<int>(cinfo->output_width), cinfo->saw_Adobe_marker, line);
-    sink.Row(line);
+    if (cmyk) CmykToBgr(cmykLine, static_cast<int>(cinfo->output_width), cinfo->saw_Adobe_marker, row);
+    sink.Row(row);
     ctx.ReportRows(y + 1, height);
   }
 }

@@ -18,6 +18,7 @@ class CountingSink : public JpegRowSink {
     height_ = height;
     return taken_;
   }
+  std::uint8_t* RowTarget() override { return sink_.RowTarget(); }
   void Row(const std::uint8_t* pixels) override {
     sink_.Row(pixels);
     ++rows_;

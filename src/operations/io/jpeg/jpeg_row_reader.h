@@ -18,7 +18,11 @@ class JpegRowSink {
   // file's size, resolution, markers, EXIF, colour profile). True takes
   // the rows through Row; false lets the decode fill the picture as usual.
   virtual bool Begin(int width, int height, const TIOParamsVals& params) = 0;
-  // The next row, top down: width pixels of blue, green, red.
+  // Where the next row is to be decoded (width x 3 writable bytes), or
+  // null for the reader's own row: a sink that keeps rows saves a copy.
+  virtual std::uint8_t* RowTarget() { return nullptr; }
+  // The next row, top down: width pixels of blue, green, red, at the
+  // RowTarget given for it or elsewhere.
   virtual void Row(const std::uint8_t* pixels) = 0;
 };
 
