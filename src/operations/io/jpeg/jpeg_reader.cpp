@@ -8,6 +8,7 @@
 
 #include "operations/io/jpeg/jpeg_codec.h"
 #include "operations/io/jpeg/jpeg_error_manager.h"
+#include "operations/io/jpeg/jpeg_file_source.h"
 #include "operations/io/jpeg/jpeg_metadata.h"
 #include "operations/io/jpeg/jpeg_row_reader.h"
 
@@ -131,6 +132,8 @@ void ReduceScale(j_decompress_ptr cinfo, int atLeast) {
 struct DecodeScratch {
   std::vector<std::uint8_t> cmykLine;
   std::vector<std::uint8_t> line;  // the row handed to a sink
+  JpegFileSource source;
+  std::vector<JOCTET> input;
 };
 
 // Whether the rows go to `sink`: asked once the header and the size are
@@ -149,7 +152,7 @@ void Decode(IOReadContext& ctx, DecodeScratch& scratch, JpegRowSink* sink) {
   cinfo.err = InstallJpegErrorManager(errors);
   if (setjmp(errors.jump) != 0) throw EIEJpegException(errors.message);
   jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, ctx.Input().Handle());
+  UseJpegFileSource(&cinfo, scratch.source, ctx.Input().Handle(), scratch.input);
   SaveMarkers(&cinfo);
   jpeg_read_header(&cinfo, TRUE);
   CollectMarkers(&cinfo, ctx.Params());
