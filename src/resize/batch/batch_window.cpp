@@ -9,9 +9,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +26,7 @@
 #include "shell/gui/caption_button.h"
 #include "shell/gui/command_guard.h"
 #include "shell/gui/control_texts.h"
+#include "shell/gui/frameless_window.h"
 #include "shell/gui/link_label.h"
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/window_art.h"
@@ -99,11 +98,7 @@ TfrmMultiResize::TfrmMultiResize(const std::string& languageFile, QWidget* owner
   BuildTopBand();
   BuildPanels();
   BuildSizeMenu();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
   if (!languageFile.empty()) ApplyLanguage(languageFile);
   OpenDocumentsFolder();
   seWidth->setValue(1024);
@@ -266,27 +261,13 @@ void TfrmMultiResize::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfrmMultiResize::eventFilter(QObject* watched, QEvent* event) {
-  const bool caption = watched == caption_;
-  const bool grip = watched == imgResize;
-  if (!caption && !grip) return QDialog::eventFilter(watched, event);
-  const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-  if (mouse == nullptr) return false;
-  const QPoint global = mouse->globalPosition().toPoint();
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (mouse->button() != Qt::LeftButton) return false;
-      if (caption && !isMaximized()) dragger_->BeginMove(global);
-      if (grip && !isMaximized()) dragger_->BeginResize(global);
-      return true;
-    case QEvent::MouseMove:
-      if (mouse->buttons() & Qt::LeftButton) dragger_->Follow(global);
-      return false;
-    case QEvent::MouseButtonRelease: dragger_->End(); return false;
-    case QEvent::MouseButtonDblClick:
-      if (caption) btnMaximizeClick();
-      return caption;
-    default: return false;
+  if (watched == caption_ && event->type() == QEvent::MouseButtonDblClick) {
+    btnMaximizeClick();
+    return true;
   }
+  const bool onCaption = watched == caption_ && !isMaximized();
+  if (FollowFramelessDrag(*dragger_, *this, event, onCaption, watched == imgResize)) return true;
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmMultiResize::ApplyLanguage(const std::string& languageFile) {
@@ -443,21 +424,8 @@ void TfrmMultiResize::ReleaseWhenIdle() {
 
 void TfrmMultiResize::btnExitClick() { close(); }
 
-void TfrmMultiResize::btnMaximizeClick() {
-  if (isMaximized()) {
-    showNormal();
-  } else {
-    showMaximized();
-  }
-  ShowMaximiseState(*btnMaximize, isMaximized());
-}
+void TfrmMultiResize::btnMaximizeClick() { ToggleMaximised(*this, *btnMaximize); }
 
-void TfrmMultiResize::btnMinimizeClick() {
-  // The whole program goes to the task bar: the main window waits behind
-  // this modal one anyway.
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) window->showMinimized();
-  }
-}
+void TfrmMultiResize::btnMinimizeClick() { MinimiseApplication(); }
 
 }  // namespace vorn

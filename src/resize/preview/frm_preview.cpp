@@ -15,6 +15,7 @@
 #include "resize/preview/preview_pixels.h"
 #include "shell/gui/caption_button.h"
 #include "shell/gui/control_texts.h"
+#include "shell/gui/frameless_window.h"
 #include "shell/gui/image_view.h"
 #include "shell/gui/picture_widget.h"
 #include "shell/gui/vorn_resource.h"
@@ -174,28 +175,11 @@ void TfrmPreview::imgNearestViewChange(TImageView& sender) {
   }
 }
 
-void TfrmPreview::btnMaximizeClick() {
-  if (isMaximized()) {
-    showNormal();
-  } else {
-    showMaximized();
-  }
-  ShowMaximiseState(*btnMaximize, isMaximized());
-}
+void TfrmPreview::btnMaximizeClick() { ToggleMaximised(*this, *btnMaximize); }
 
-void TfrmPreview::btnMinimizeClick() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) window->showMinimized();
-  }
-}
+void TfrmPreview::btnMinimizeClick() { MinimiseApplication(); }
 
-void TfrmPreview::CentreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame(QPoint(0, 0), size());
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
-}
+void TfrmPreview::CentreOnScreen() { vorn::CentreOnScreen(*this); }
 
 void TfrmPreview::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
@@ -219,23 +203,9 @@ void TfrmPreview::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfrmPreview::eventFilter(QObject* watched, QEvent* event) {
-  const bool caption = watched == imgCaption || watched == lblTitle;
-  const bool grip = watched == gripWidget_;
-  const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-  if ((!caption && !grip) || mouse == nullptr) return QDialog::eventFilter(watched, event);
-  const QPoint global = mouse->globalPosition().toPoint();
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      if (mouse->button() != Qt::LeftButton) return false;
-      if (caption) imgCaptionMouseDown(global);
-      if (grip) dragger_->BeginResize(global);
-      return true;
-    case QEvent::MouseMove:
-      if (mouse->buttons() & Qt::LeftButton) dragger_->Follow(global);
-      return false;
-    case QEvent::MouseButtonRelease: dragger_->End(); return false;
-    default: return false;
-  }
+  const bool onCaption = watched == imgCaption || watched == lblTitle;
+  if (FollowFramelessDrag(*dragger_, *this, event, onCaption, watched == gripWidget_)) return true;
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPreview::imgCaptionMouseDown(const QPoint& globalPosition) { dragger_->BeginMove(globalPosition); }

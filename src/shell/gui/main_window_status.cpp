@@ -11,6 +11,7 @@
 #include <array>
 
 #include "shell/gui/bottom_bar.h"
+#include "shell/gui/frameless_window.h"
 #include "shell/gui/image_view.h"
 #include "shell/gui/link_label.h"
 #include "shell/gui/main_window.h"
@@ -99,12 +100,6 @@ void TtesulTechVornSpline::PopupMenu(QWidget& title, QMenu& menu) {
   menu.popup(MenuPosition(title));
 }
 
-void TtesulTechVornSpline::CentreOnScreen() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame(QPoint(0, 0), size());
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
-}
+void TtesulTechVornSpline::CentreOnScreen() { vorn::CentreOnScreen(*this); }
 
 }  // namespace vorn
