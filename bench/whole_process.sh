@@ -11,6 +11,11 @@
 #   panorama          a 20000x15000 JPEG shrunk to 2000 wide, Lanczos 3, all
 #                     cores; the peak memory column is /usr/bin/time's %M
 #
+# Both photo tasks and the panorama take vorn's streamed shrink (the rows
+# resampled as they decode, on a second core where there is one); the
+# photo is noisy enough that libjpeg's entropy decoding, which both tools
+# share, is most of either tool's time.
+#
 # Usage: bench/whole_process.sh VORN_BINARY [ROUNDS] (default 15)
 # scripts/install-deps --bench installs the peers.
 set -euo pipefail
@@ -67,5 +72,8 @@ cat >"$work/tasks.json" <<JSON
 ]
 JSON
 
+# The machine may be shared: the load before and after says how far the
+# medians can be trusted (the ratios, run in alternation, hold up better).
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc), rounds: $rounds" >&2
 /usr/bin/python3 "$here/whole_process.py" "$work/tasks.json" "$rounds"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
