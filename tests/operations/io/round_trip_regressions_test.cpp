@@ -29,6 +29,8 @@ struct TRegression {
 constexpr TRegression kRegressions[] = {
     {"png_one_bit_palette_loses_its_transparency.png",
      "a one-bit palette whose tRNS makes its colour transparent was written as two opaque colours"},
+    {"tiff_grey_with_alpha_saved_without_it.tif",
+     "a grey page with an alpha sample was written as plain grey, every pixel opaque"},
     {"tiff_colour_palette_saved_as_black_and_white.tif",
      "a one-bit palette page of blue and white announced one bit and one sample, so the save wrote the colours "
      "as black and white (an eight-bit palette page as grey levels)"},

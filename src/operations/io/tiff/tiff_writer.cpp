@@ -63,8 +63,10 @@ TiffOutput ChooseOutput(IOWriteContext& ctx, const TiffCoding& coding) {
   if (fax) return TiffOutput::Bilevel;
   // JPEG has no 1-bit form; such a page is written in grey.
   if (!jpeg && (ctx.Bitmap().Kind() == ieBW1 || params.BitsPerSample == 1)) return TiffOutput::Bilevel;
-  if (params.SamplesPerPixel == 1 || (jpeg && ctx.Bitmap().Kind() == ieBW1)) return TiffOutput::Grey;
-  return ctx.Bitmap().HasAlpha() && !jpeg ? TiffOutput::Rgba : TiffOutput::Rgb;
+  const bool alpha = ctx.Bitmap().HasAlpha() && !jpeg;
+  // The grey form has no alpha: a grey page with alpha keeps it as RGBA.
+  if ((params.SamplesPerPixel == 1 && !alpha) || (jpeg && ctx.Bitmap().Kind() == ieBW1)) return TiffOutput::Grey;
+  return alpha ? TiffOutput::Rgba : TiffOutput::Rgb;
 }
 
 void SetTags(TIFF* tiff, IOWriteContext& ctx, TiffOutput output, const TiffCoding& coding) {
