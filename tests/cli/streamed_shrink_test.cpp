@@ -94,11 +94,12 @@ OutputChooser WriteTo(const std::string& path) {
   };
 }
 
-// Whether the sink takes the rows of `path` for `rule` under `settings`.
-bool Streams(const std::string& path, const SizeRule& rule, const ResizeJobSettings& settings) {
-  TIEBitmap output, unused;
+// Whether the sink takes the rows of `path` for `rules` under `settings`.
+bool Streams(const std::string& path, const std::vector<SizeRule>& rules, const ResizeJobSettings& settings) {
+  ShrunkPictures outputs;
+  TIEBitmap unused;
   TImageIO io(&unused);
-  ShrinkWhileDecoding shrink(rule, settings, output);
+  ShrinkWhileDecoding shrink(rules, settings, outputs);
   const JpegRowLoad load = LoadJpegRows(io, path, shrink);
   shrink.Finish();
   EXPECT_FALSE(load.failed) << load.reason;
@@ -205,7 +206,7 @@ TEST(ShrinkWhileDecoding, WritesTheBytesOfTheWholePictureJob) {
       WriteSource(c.source, source);
       ResizeJobSettings settings;
       c.settings(settings);
-      EXPECT_EQ(Streams(source, c.rule, settings), c.streams);
+      EXPECT_EQ(Streams(source, {c.rule}, settings), c.streams);
 
       const std::string streamed = scratch / (std::string("streamed") + c.extension);
       const std::string whole = scratch / (std::string("whole") + c.extension);
@@ -224,31 +225,59 @@ TEST(ShrinkWhileDecoding, WritesTheBytesOfTheWholePictureJob) {
   SetEngineThreads(0);
 }
 
-// Several sizes share one decode, a byte target goes back to the decode for
-// each try, a loader given is the loader used: those jobs keep their path.
-TEST(ShrinkWhileDecoding, SeveralSizesByteTargetsAndGivenLoadersKeepTheirPath) {
+// Several sizes stream together where each is a shrink and all of them
+// hold no more pixels than the source; every file is the whole-picture
+// job's. A byte target goes back to the decode for each try, and a loader
+// given is the loader used.
+TEST(ShrinkWhileDecoding, SeveralSizesStreamTogetherOrKeepTheWholePicture) {
+  struct SizesCase {
+    const char* what;
+    std::vector<SizeRule> rules;
+    bool streams;
+  };
+  const SizesCase cases[] = {
+      {"three shrinks", {Sides("160", "120"), Rule(SizeRuleKind::Fill, "50x50"), Sides("33", "-1")}, true},
+      {"one of them enlarges", {Sides("160", "120"), Sides("400", "300")}, false},
+      {"more pixels than the source",
+       {Rule(SizeRuleKind::Scale, "", 0, 90), Rule(SizeRuleKind::Scale, "", 0, 80)},
+       false},
+  };
   const Scratch scratch;
   const std::string source = scratch / "source.jpg";
   WriteSource({}, source);
   ResizeJobSettings settings;
   settings.filter = rfLanczos3;
+  const auto numbered = [&scratch](const std::string& prefix) {
+    return [&scratch, prefix](int i, PixelSize) {
+      OutputChoice choice;
+      choice.path = scratch / (prefix + std::to_string(i) + ".jpg");
+      return choice;
+    };
+  };
+  for (const SizesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Streams(source, c.rules, settings), c.streams);
+    const JobReport together = RunResizeJob(source, c.rules, settings, numbered("together"));
+    const JobReport whole = RunResizeJob(source, c.rules, settings, numbered("whole"), LoadForJob);
+    ASSERT_EQ(together.outputs.size(), c.rules.size());
+    for (std::size_t i = 0; i < c.rules.size(); ++i) {
+      EXPECT_EQ(together.outputs[i].action, OutputAction::Write) << together.outputs[i].reason;
+      EXPECT_EQ(together.outputs[i].written, whole.outputs[i].written);
+      EXPECT_EQ(test::ReadFileBytes(scratch / ("together" + std::to_string(i) + ".jpg")),
+                test::ReadFileBytes(scratch / ("whole" + std::to_string(i) + ".jpg")))
+          << i;
+    }
+  }
+
   int loads = 0;
   const SourceLoader counting = [&loads](TImageIO& io, const std::string& path) {
     ++loads;
     return LoadForJob(io, path);
   };
-  const auto numbered = [&scratch](int i, PixelSize) {
-    OutputChoice choice;
-    choice.path = scratch / (std::to_string(i) + ".jpg");
-    return choice;
-  };
-  const JobReport two = RunResizeJob(source, {Sides("80", "60"), Sides("40", "30")}, settings, numbered);
-  ASSERT_EQ(two.outputs.size(), 2u);
-  const JobReport one = RunResizeJob(source, {Sides("40", "30")}, settings, WriteTo(scratch / "one.jpg"), counting);
+  RunResizeJob(source, {Sides("40", "30")}, settings, numbered("given"), counting);
   EXPECT_EQ(loads, 1) << "a loader given is always used";
-  EXPECT_EQ(test::ReadFileBytes(scratch / "1.jpg"), test::ReadFileBytes(scratch / "one.jpg"));
   settings.maxBytes = 2000;
-  const JobReport fitted = RunResizeJob(source, {Sides("80", "60")}, settings, WriteTo(scratch / "fit.jpg"));
+  const JobReport fitted = RunResizeJob(source, {Sides("80", "60")}, settings, numbered("fit"));
   ASSERT_EQ(fitted.outputs.size(), 1u);
   EXPECT_EQ(fitted.outputs[0].action, OutputAction::Write) << fitted.outputs[0].reason;
   EXPECT_LE(fitted.outputs[0].bytes, 2000);
@@ -274,16 +303,19 @@ TEST(ShrinkWhileDecoding, ATruncatedFileGivesTheWholePicturesResult) {
 
   ResizeJobSettings settings;
   settings.filter = rfLanczos3;
-  TIEBitmap streamed, unused;
+  ShrunkPictures streamed;
+  TIEBitmap unused;
   TImageIO io(&unused);
-  ShrinkWhileDecoding shrink(Sides("100", "75"), settings, streamed);
+  const std::vector<SizeRule> rules{Sides("100", "75")};
+  ShrinkWhileDecoding shrink(rules, settings, streamed);
   const JpegRowLoad load = LoadJpegRows(io, cut, shrink);
   shrink.Finish();
   EXPECT_TRUE(load.streamed);
   EXPECT_TRUE(load.failed);
   EXPECT_EQ(load.reason, wholeIo.AbortReason());
   EXPECT_TRUE(shrink.Complete());
-  EXPECT_EQ(test::PictureBytes(streamed), test::PictureBytes(wholeShrunk));
+  ASSERT_EQ(streamed.size(), 1u);
+  EXPECT_EQ(test::PictureBytes(*streamed[0]), test::PictureBytes(wholeShrunk));
 
   const JobReport a = RunResizeJob(cut, {Sides("100", "75")}, settings, WriteTo(scratch / "a.jpg"));
   const JobReport b = RunResizeJob(cut, {Sides("100", "75")}, settings, WriteTo(scratch / "b.jpg"), LoadForJob);

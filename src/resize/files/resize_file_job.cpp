@@ -21,12 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The decoded source, upright and in its final colours, shared by every size;
-// or, where the one size was made while the source decoded, that picture.
+// or, where the sizes were made while the source decoded, their pictures.
 struct Decoded {
   TIEBitmap image;
   TImageIO io{&image};
   PixelSize source;            // upright, as the size rules see it
-  bool resampled = false;      // `image` is already the one size's resample
+  bool resampled = false;      // the sizes were made while decoding, into `shrunk`
+  ShrunkPictures shrunk;       // per size, when resampled
   int orientation = 1;         // the EXIF orientation applied (read only with --auto-orient)
   bool pixelsChanged = false;  // turned or converted since the decode
 };
@@ -146,11 +147,12 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
                  const ResizeJobSettings& settings, OutputReport& report) {
   const bool byteTarget = settings.maxBytes && IsJpegName(report.output);
   // The last size may work on the decode itself; a byte target goes back to
-  // the decode for every smaller try.
-  const bool inPlace = lastUse && !byteTarget;
+  // the decode for every smaller try. A size made while decoding is its own.
+  TIEBitmap& decode = d.resampled ? *d.shrunk[static_cast<std::size_t>(report.sizeIndex)] : d.image;
+  const bool inPlace = (lastUse || d.resampled) && !byteTarget;
   TIEBitmap copy;
-  if (!inPlace && !byteTarget) copy.Assign(d.image);
-  TIEBitmap& image = inPlace ? d.image : copy;
+  if (!inPlace && !byteTarget) copy.Assign(decode);
+  TIEBitmap& image = inPlace ? decode : copy;
   TImageIO io(&image);
   io.Params() = d.io.Params();
   io.OnProgress = settings.progress;
@@ -165,7 +167,7 @@ void WriteOutput(Decoded& d, bool lastUse, const SizeRule& rule, const SizePlan&
       if (factor < 1) EditMetadata(io.Params(), MetadataEditsFor(d, settings, {target.Width(), target.Height()}));
     };
     const ByteTargetResult fitted =
-        SaveWithinBytes(io, d.image, report.output, *settings.maxBytes, io.Params().JPEG_Quality, shape);
+        SaveWithinBytes(io, decode, report.output, *settings.maxBytes, io.Params().JPEG_Quality, shape);
     outcome = fitted.outcome;
     report.quality = fitted.quality;
     report.written = fitted.written;
@@ -201,22 +203,21 @@ void CopyOutput(const std::string& source, OutputReport& report) {
   report.bytes = FileBytes(report.output);
 }
 
-// Whether the one size may be made while the source decodes: a JPEG read
-// the usual way, one size (several share one decode), a real write (a byte
-// target goes back to the decode for each try). The header decides the rest
-// (ShrinkWhileDecoding).
+// Whether the sizes may be made while the source decodes: a JPEG read the
+// usual way, a real write (a byte target goes back to the decode for each
+// try). The header decides the rest (ShrinkWhileDecoding).
 bool MayShrinkWhileDecoding(const std::string& source, const std::vector<SizeRule>& sizes,
                             const ResizeJobSettings& settings) {
   IOFileType type = IOFileType::ioUnknown;
-  return sizes.size() == 1 && !settings.dryRun && !settings.maxBytes && FindReader(source, &type) != nullptr &&
+  return !sizes.empty() && !settings.dryRun && !settings.maxBytes && FindReader(source, &type) != nullptr &&
          type == IOFileType::ioJPEG;
 }
 
-// LoadForJob, with the one size made while the source decodes where
+// LoadForJob, with the sizes made while the source decodes where
 // ShrinkWhileDecoding takes the rows; the same failures and reasons.
-FileOutcome LoadShrinkingWhileDecoding(Decoded& d, const std::string& source, const SizeRule& rule,
+FileOutcome LoadShrinkingWhileDecoding(Decoded& d, const std::string& source, const std::vector<SizeRule>& sizes,
                                        const ResizeJobSettings& settings) {
-  ShrinkWhileDecoding shrink(rule, settings, d.image);
+  ShrinkWhileDecoding shrink(sizes, settings, d.shrunk);
   JpegRowLoad load;
   try {
     load = LoadJpegRows(d.io, source, shrink);
@@ -234,15 +235,18 @@ FileOutcome LoadShrinkingWhileDecoding(Decoded& d, const std::string& source, co
   }
   if (load.streamed && !shrink.Complete()) return FileOutcome{false, "cannot decode the image: rows are missing"};
   d.resampled = load.streamed;
-  if (d.resampled) d.source = shrink.Source();
+  if (d.resampled) {
+    d.source = shrink.Source();
+  } else {
+    d.shrunk.clear();
+  }
   return {};
 }
 
 FileOutcome LoadSource(Decoded& d, const std::string& source, const std::vector<SizeRule>& sizes,
                        const ResizeJobSettings& settings, const SourceLoader& load) {
   if (load) return load(d.io, source);
-  if (MayShrinkWhileDecoding(source, sizes, settings))
-    return LoadShrinkingWhileDecoding(d, source, sizes.front(), settings);
+  if (MayShrinkWhileDecoding(source, sizes, settings)) return LoadShrinkingWhileDecoding(d, source, sizes, settings);
   return LoadForJob(d.io, source);
 }
 

@@ -1,13 +1,15 @@
-// A job's one size made while its JPEG source decodes: the kernel
-// resampler takes the rows as they come, so a large photo is never whole in
-// memory, only the band of rows its lists read and the resampled picture.
-// Asked once the header is read, it takes the rows only where nothing needs
-// the whole decoded picture and the result is the resampler's own: a
-// shrink with a windowed filter, no EXIF turn to apply, no colour profile
-// to convert. Otherwise the decode fills the picture as usual.
+// A job's sizes made while its JPEG source decodes: the kernel resampler
+// takes the rows as they come, once per size, so a large photo is never
+// whole in memory, only the bands of rows the lists read and the resampled
+// pictures. Asked once the header is read, it takes the rows only where
+// nothing needs the whole decoded picture and every result is the
+// resampler's own: each size a shrink with a windowed filter, together no
+// larger than the source, no EXIF turn to apply, no colour profile to
+// convert. Otherwise the decode fills the picture as usual.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/kernel/kernel_row_stream.h"
 #include "engine/threads/row_pipe.h"
@@ -16,10 +18,13 @@
 
 namespace vorn {
 
+// One picture per size, each at a fixed address for its stream.
+using ShrunkPictures = std::vector<std::unique_ptr<TIEBitmap>>;
+
 class ShrinkWhileDecoding : public JpegRowSink {
  public:
-  // `output` receives the resampled picture when the rows are taken.
-  ShrinkWhileDecoding(const SizeRule& rule, const ResizeJobSettings& settings, TIEBitmap& output);
+  // outputs[i] receives the picture of rules[i] when the rows are taken.
+  ShrinkWhileDecoding(const std::vector<SizeRule>& rules, const ResizeJobSettings& settings, ShrunkPictures& outputs);
 
   bool Begin(int width, int height, const TIOParamsVals& params) override;
   std::uint8_t* RowTarget() override;
@@ -29,16 +34,21 @@ class ShrinkWhileDecoding : public JpegRowSink {
   // failure. Call once the decode is over.
   void Finish();
   // After Finish: every source row is in and every resampled row made.
-  bool Complete() const { return stream_ && stream_->Complete(); }
+  bool Complete() const;
   // The source's size, as the header gave it.
   PixelSize Source() const { return source_; }
 
  private:
-  const SizeRule& rule_;
+  // The sizes the rules give this source, or none where the rows are
+  // better left to the usual decode.
+  std::vector<PixelSize> StreamedSizes(const TIOParamsVals& params) const;
+  void Push(const std::uint8_t* row);
+
+  const std::vector<SizeRule>& rules_;
   const ResizeJobSettings& settings_;
-  TIEBitmap& output_;
+  ShrunkPictures& outputs_;
   PixelSize source_;
-  std::unique_ptr<KernelRowStream> stream_;
+  std::vector<std::unique_ptr<KernelRowStream>> streams_;
   // With two cores or more the rows are resampled on a thread of their
   // own while the next ones decode; the bytes are the same.
   std::unique_ptr<RowPipe> pipe_;
