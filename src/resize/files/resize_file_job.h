@@ -1,7 +1,9 @@
 // One source picture to one or more resized outputs: decoded once, turned
 // upright and converted to sRGB on request, then each size resampled from
 // that one decode and written with the source's parameters and metadata
-// (edited as asked). Free of the command line's options and naming: the
+// (edited as asked). A JPEG that only shrinks is resampled while it decodes
+// and never held whole (streamed_shrink.h): the same bytes, a fraction of
+// the memory. Free of the command line's options and naming: the
 // caller says where each output goes through an OutputChooser.
 //
 // Threads: a job touches only its own images and files; several jobs may
@@ -68,8 +70,8 @@ struct JobReport {
   std::vector<OutputReport> outputs;
 };
 
-// Empty for the usual loading (LoadForJob), which may make a JPEG's one
-// size while it decodes; a loader given decodes the whole picture.
+// Empty for the usual loading (LoadForJob), which may make a JPEG's sizes
+// while it decodes; a loader given decodes the whole picture.
 using SourceLoader = std::function<FileOutcome(TImageIO& io, const std::string& source)>;
 
 JobReport RunResizeJob(const std::string& source, const std::vector<SizeRule>& sizes, const ResizeJobSettings& settings,
