@@ -16,6 +16,8 @@ PreviewPanel::PreviewPanel(TResampleFilter filter, const char* checkName, const 
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
+  // The bevel's light edges would vanish into the white.
+  white.setColor(QPalette::Light, QColor(0xd3, 0xd9, 0xe1));
   setPalette(white);
 
   check_ = new QCheckBox(caption, this);
