@@ -286,43 +286,63 @@ TEST(ShrinkWhileDecoding, SeveralSizesStreamTogetherOrKeepTheWholePicture) {
 // A file cut short: the decode stops at the damage, the rows never reached
 // are black, and the job fails with the decoder's reason, writing nothing.
 TEST(ShrinkWhileDecoding, ATruncatedFileGivesTheWholePicturesResult) {
-  const Scratch scratch;
-  const std::string full = scratch / "full.jpg", cut = scratch / "cut.jpg";
-  WriteSource({400, 300}, full);
-  const std::string bytes = test::ReadFileBytes(full);
-  std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() * 3 / 5));
+  struct CutCase {
+    Source source;
+    int percent;    // of the file kept
+    int blackFrom;  // a row the whole-picture decode leaves black
+  };
+  // Cut in the first rows, in the middle, near the end; a progressive file
+  // cut short decodes no row at all.
+  const CutCase cases[] = {{{400, 300}, 20, 100},
+                           {{400, 300}, 60, 250},
+                           {{400, 300}, 95, 299},
+                           {{.width = 400, .height = 300, .progressive = true}, 70, 0}};
+  for (const int threads : {1, 2}) {
+    for (const CutCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.percent << "% of the file, progressive " << c.source.progressive << ", "
+                                      << threads << " threads");
+      SetEngineThreads(threads);
+      const Scratch scratch;
+      const std::string full = scratch / "full.jpg", cut = scratch / "cut.jpg";
+      WriteSource(c.source, full);
+      const std::string bytes = test::ReadFileBytes(full);
+      std::ofstream(cut, std::ios::binary)
+          .write(bytes.data(), static_cast<std::streamsize>(bytes.size() * static_cast<std::size_t>(c.percent) / 100));
 
-  TIEBitmap whole;
-  TImageIO wholeIo(&whole);
-  wholeIo.LoadFromFile(cut);
-  ASSERT_TRUE(wholeIo.Aborted());
-  ASSERT_EQ(whole.Height(), 300);
-  EXPECT_EQ(test::PixelRGB(whole, 200, 299), (RgbTriple{0, 0, 0})) << "the fixture cuts rows off";
-  TIEBitmap wholeShrunk;
-  ResampleInto(whole, wholeShrunk, 100, 75, rfLanczos3, nullptr, nullptr);
+      TIEBitmap whole;
+      TImageIO wholeIo(&whole);
+      wholeIo.LoadFromFile(cut);
+      ASSERT_TRUE(wholeIo.Aborted());
+      ASSERT_EQ(whole.Height(), 300);
+      EXPECT_EQ(test::PixelRGB(whole, 200, c.blackFrom), (RgbTriple{0, 0, 0})) << "the fixture cuts rows off";
+      TIEBitmap wholeShrunk;
+      ResampleInto(whole, wholeShrunk, 100, 75, rfLanczos3, nullptr, nullptr);
 
-  ResizeJobSettings settings;
-  settings.filter = rfLanczos3;
-  ShrunkPictures streamed;
-  TIEBitmap unused;
-  TImageIO io(&unused);
-  const std::vector<SizeRule> rules{Sides("100", "75")};
-  ShrinkWhileDecoding shrink(rules, settings, streamed);
-  const JpegRowLoad load = LoadJpegRows(io, cut, shrink);
-  shrink.Finish();
-  EXPECT_TRUE(load.streamed);
-  EXPECT_TRUE(load.failed);
-  EXPECT_EQ(load.reason, wholeIo.AbortReason());
-  EXPECT_TRUE(shrink.Complete());
-  ASSERT_EQ(streamed.size(), 1u);
-  EXPECT_EQ(test::PictureBytes(*streamed[0]), test::PictureBytes(wholeShrunk));
+      ResizeJobSettings settings;
+      settings.filter = rfLanczos3;
+      ShrunkPictures streamed;
+      TIEBitmap unused;
+      TImageIO io(&unused);
+      const std::vector<SizeRule> rules{Sides("100", "75")};
+      ShrinkWhileDecoding shrink(rules, settings, streamed);
+      const JpegRowLoad load = LoadJpegRows(io, cut, shrink);
+      shrink.Finish();
+      EXPECT_TRUE(load.streamed);
+      EXPECT_TRUE(load.failed);
+      EXPECT_EQ(load.reason, wholeIo.AbortReason());
+      EXPECT_TRUE(shrink.Complete());
+      ASSERT_EQ(streamed.size(), 1u);
+      EXPECT_EQ(test::PictureBytes(*streamed[0]), test::PictureBytes(wholeShrunk));
 
-  const JobReport a = RunResizeJob(cut, {Sides("100", "75")}, settings, WriteTo(scratch / "a.jpg"));
-  const JobReport b = RunResizeJob(cut, {Sides("100", "75")}, settings, WriteTo(scratch / "b.jpg"), LoadForJob);
-  EXPECT_FALSE(a.loaded);
-  EXPECT_EQ(a.reason, b.reason);
-  EXPECT_TRUE(a.outputs.empty());
-  EXPECT_FALSE(fs::exists(scratch / "a.jpg"));
+      const JobReport a = RunResizeJob(cut, rules, settings, WriteTo(scratch / "a.jpg"));
+      const JobReport b = RunResizeJob(cut, rules, settings, WriteTo(scratch / "b.jpg"), LoadForJob);
+      EXPECT_FALSE(a.loaded);
+      EXPECT_EQ(a.reason, b.reason);
+      EXPECT_TRUE(a.outputs.empty());
+      EXPECT_FALSE(fs::exists(scratch / "a.jpg"));
+    }
+  }
+  SetEngineThreads(0);
 }
 
 TEST(ShrinkWhileDecoding, AMissingOrForeignFileFailsAsTheWholePictureJobDoes) {
