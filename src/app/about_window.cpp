@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/about_picture.h"
+#include "shell/gui/frameless_window.h"
 #include "shell/gui/program_identity.h"
 
 namespace vorn {
@@ -15,14 +16,6 @@ namespace vorn {
 namespace {
 
 const QColor kFrameLine{0x5a, 0x68, 0x78};
-
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame(QPoint(0, 0), window.size());
-  frame.moveCenter(screen->availableGeometry().center());
-  window.move(frame.topLeft());
-}
 
 }  // namespace
 

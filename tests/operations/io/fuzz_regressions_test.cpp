@@ -14,6 +14,7 @@
 #include "engine/bitmap/engine_settings.h"
 #include "operations/io/image_io.h"
 #include "operations/io/io_error.h"
+#include "regression_table_util.h"
 
 namespace vorn {
 namespace {
@@ -142,26 +143,11 @@ TEST_P(FuzzRegression, EndsInItsDocumentedOutcome) {
   }
 }
 
-std::string TestName(const ::testing::TestParamInfo<TRegression>& info) {
-  std::string name = info.param.fileName;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, ::testing::ValuesIn(kRegressions), TestName);
+INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, ::testing::ValuesIn(kRegressions),
+                         test::RegressionTestName<TRegression>);
 
 TEST(FuzzRegressionTable, HasOneRowForEveryFileInTheFolder) {
-  std::set<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(RegressionFolder())) {
-    if (entry.path().filename() != "README.md") files.insert(entry.path().filename());
-  }
-  std::set<std::string> rows;
-  for (const TRegression& row : kRegressions) {
-    EXPECT_TRUE(rows.insert(row.fileName).second) << row.fileName << " has two rows";
-  }
-  EXPECT_EQ(files, rows) << "every file in " << RegressionFolder() << " needs exactly one row in kRegressions";
+  test::ExpectOneRowPerFile(RegressionFolder(), kRegressions);
 }
 
 }  // namespace

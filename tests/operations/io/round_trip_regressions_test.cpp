@@ -14,6 +14,7 @@
 
 #include "fuzz_entries.h"
 #include "fuzz_support.h"
+#include "regression_table_util.h"
 
 namespace vorn {
 namespace {
@@ -54,26 +55,11 @@ TEST_P(RoundTripRegression, ComesBackWithThePixelsItWasReadWith) {
   }
 }
 
-std::string TestName(const ::testing::TestParamInfo<TRegression>& info) {
-  std::string name = info.param.fileName;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Findings, RoundTripRegression, ::testing::ValuesIn(kRegressions), TestName);
+INSTANTIATE_TEST_SUITE_P(Findings, RoundTripRegression, ::testing::ValuesIn(kRegressions),
+                         test::RegressionTestName<TRegression>);
 
 TEST(RoundTripRegressionTable, HasOneRowForEveryFileInTheFolder) {
-  std::set<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(RegressionFolder())) {
-    if (entry.path().filename() != "README.md") files.insert(entry.path().filename());
-  }
-  std::set<std::string> rows;
-  for (const TRegression& row : kRegressions) {
-    EXPECT_TRUE(rows.insert(row.fileName).second) << row.fileName << " has two rows";
-  }
-  EXPECT_EQ(files, rows) << "every file in " << RegressionFolder() << " needs exactly one row in kRegressions";
+  test::ExpectOneRowPerFile(RegressionFolder(), kRegressions);
 }
 
 }  // namespace
