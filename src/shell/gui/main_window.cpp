@@ -7,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "shell/gui/bottom_bar.h"
 #include "shell/gui/command_guard.h"
@@ -68,7 +70,18 @@ TtesulTechVornSpline::TtesulTechVornSpline(QWidget* parent)
   pages_.pcOptions->setCurrentIndex(kPageMain);
 }
 
-TtesulTechVornSpline::~TtesulTechVornSpline() = default;
+TtesulTechVornSpline::~TtesulTechVornSpline() {
+  // What the higher floors install on this window (the Resize page, the
+  // resize job, the edit commands...) are plain objects among its children
+  // that watch its widgets. They go first, while the window is still whole:
+  // otherwise the widgets' own destruction sends them events through a
+  // window that is already half gone.
+  std::vector<QPointer<QObject>> installed;
+  for (QObject* child : children()) {
+    if (!child->isWidgetType()) installed.emplace_back(child);
+  }
+  for (const QPointer<QObject>& child : installed) delete child.data();
+}
 
 void TtesulTechVornSpline::BuildLayout() {
   QPalette colours = palette();
