@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "pool_drain.h"
 #include "shell/gui/command_guard.h"
 #include "shell/gui/document_prompts.h"
 #include "shell/gui/main_window.h"

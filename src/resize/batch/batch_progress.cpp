@@ -14,6 +14,9 @@ BatchProgress::BatchProgress(JobProgress& progress, int fileCount)
 
 void BatchProgress::Started(int file) {
   std::lock_guard lock(mutex_);
+  // With two at once, a file may begin just after the one behind it in the
+  // list: it is then the older one, and the bars stay where they are.
+  if (file < newest_) return;
   HandOver();
   index_ = file;
   newest_ = file;

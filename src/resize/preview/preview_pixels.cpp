@@ -7,6 +7,7 @@
 
 #include "engine/resample.h"
 #include "engine/taps/kernel_filters.h"
+#include "shell/jobs/thread_handoff.h"
 
 namespace vorn {
 
@@ -91,7 +92,7 @@ PreviewPixels::PreviewPixels(TIEBitmap& picture, QObject* parent)
 
 PreviewPixels::~PreviewPixels() {
   pool_.clear();
-  pool_.waitForDone();
+  WaitForPool(pool_);
 }
 
 bool PreviewPixels::IsIdle() const {
@@ -181,7 +182,7 @@ void PreviewPixels::Start(TResampleFilter filter, const Request& request) {
   const QRect area = request.withMargin ? WithMargin(request) : request.area;
   std::shared_ptr<const Scale> known =
       channel.scale && channel.scale->scaled == request.scaled ? channel.scale : nullptr;
-  pool_.start([this, filter, request, area, known, sources = Sources{colour_, oneBit_, oneBitUse_}] {
+  StartOnPool(pool_, [this, filter, request, area, known, sources = Sources{colour_, oneBit_, oneBitUse_}] {
     const QSize scaled = request.scaled;
     Rendered rendered{request, scaled, known, {}};
     try {
@@ -192,8 +193,7 @@ void PreviewPixels::Start(TResampleFilter filter, const Request& request) {
       // asking again on every paint.
       rendered.failed = true;
     }
-    QMetaObject::invokeMethod(
-        this, [this, filter, rendered] { Finish(filter, rendered); }, Qt::QueuedConnection);
+    PostTo(*this, [this, filter, rendered] { Finish(filter, rendered); });
   });
 }
 

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include "shell/jobs/thread_handoff.h"
+
 namespace vorn {
 
 namespace {
@@ -57,15 +59,12 @@ void ImagePreview::StartNext() {
   working_ = true;
   const QSize box = QSize(kPaneSide, kPaneSide) * devicePixelRatioF();
   QPointer<ImagePreview> pane(this);
-  QThreadPool::globalInstance()->start([pane, request, box, maker = maker_] {
+  StartOnPool(*QThreadPool::globalInstance(), [pane, request, box, maker = maker_] {
     PreviewPicture made = maker(request.fileName, box);
     // Back on the interface thread; the pane may be gone by then.
-    QMetaObject::invokeMethod(
-        qApp,
-        [pane, generation = request.generation, made = std::move(made)] {
-          if (pane != nullptr) pane->OnMade(generation, made);
-        },
-        Qt::QueuedConnection);
+    PostTo(*qApp, [pane, generation = request.generation, made = std::move(made)] {
+      if (pane != nullptr) pane->OnMade(generation, made);
+    });
   });
 }
 

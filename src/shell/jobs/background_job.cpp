@@ -6,6 +6,7 @@
 
 #include "shell/jobs/command_lock.h"
 #include "shell/jobs/progress_window.h"
+#include "shell/jobs/thread_handoff.h"
 
 namespace vorn {
 
@@ -24,6 +25,8 @@ void JobThread::run() {
   } catch (...) {
     outcome_ = JobOutcome::Failure("Unknown error");
   }
+  // The thread that waits for this one reads what it made.
+  HandOver();
 }
 
 BackgroundJob::BackgroundJob(CommandLock& lock, std::unique_ptr<JobThread> thread, JobOptions options,
@@ -38,6 +41,7 @@ BackgroundJob::~BackgroundJob() {
   // Only reached after Finish, when the thread has ended; the wait is for a
   // job torn down with the program.
   if (thread_ != nullptr && thread_->isRunning()) thread_->wait();
+  SeeHandedOver();
   delete window_.data();
 }
 
@@ -52,8 +56,12 @@ BackgroundJob* BackgroundJob::Start(CommandLock& lock, std::unique_ptr<JobThread
 void BackgroundJob::Run() {
   thread_->SetProgress(&progress_);
   lock_.SetStopHandler([thread = thread_.get()] { thread->RequestStop(); });
-  // Queued: the completion runs on this thread once the worker has ended.
-  connect(thread_.get(), &QThread::finished, this, &BackgroundJob::Finish, Qt::QueuedConnection);
+  // The completion runs on this thread once the worker has ended. The end
+  // is posted from the worker itself rather than queued by Qt, whose queued
+  // signal would still read the worker's object after the worker's last
+  // hand-over.
+  connect(
+      thread_.get(), &QThread::finished, this, [this] { PostTo(*this, [this] { Finish(); }); }, Qt::DirectConnection);
   if (options_.makeWindow || !options_.windowTitle.isEmpty()) {
     if (options_.windowDelayMs <= 0) {
       OpenWindow();
@@ -85,6 +93,7 @@ void BackgroundJob::ShowStep(const JobStep& step) {
 void BackgroundJob::Finish() {
   finished_ = true;
   thread_->wait();
+  SeeHandedOver();
   if (window_ != nullptr) window_->hide();
   try {
     if (completion_) completion_(thread_->Outcome());

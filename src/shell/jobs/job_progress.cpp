@@ -1,7 +1,8 @@
 #include "shell/jobs/job_progress.h"
 
-#include <QMetaObject>
 #include <QThread>
+
+#include "shell/jobs/thread_handoff.h"
 
 namespace vorn {
 
@@ -20,8 +21,7 @@ void JobProgress::Report(const JobStep& step) {
     show_(step);
     return;
   }
-  QMetaObject::invokeMethod(
-      &context_, [this, step] { show_(step); }, Qt::BlockingQueuedConnection);
+  RunOnAndWait(context_, [this, step] { show_(step); });
 }
 
 }  // namespace vorn

@@ -1,11 +1,12 @@
 #include "shell/jobs/task_queue.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
 #include <exception>
+
+#include "shell/jobs/thread_handoff.h"
 
 namespace vorn {
 
@@ -29,7 +30,7 @@ void TaskQueue::StartWaiting() {
     waiting_.pop_front();
     ++running_;
     QPointer<TaskQueue> queue(this);
-    QThreadPool::globalInstance()->start([queue, generation = generation_, work = std::move(work)] {
+    StartOnPool(*QThreadPool::globalInstance(), [queue, generation = generation_, work = std::move(work)] {
       Delivery delivery;
       try {
         delivery = work();
@@ -37,12 +38,9 @@ void TaskQueue::StartWaiting() {
         // A task reports its failures in its delivery; one that throws
         // delivers nothing.
       }
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [queue, generation, delivery = std::move(delivery)] {
-            if (queue != nullptr) queue->Delivered(generation, delivery);
-          },
-          Qt::QueuedConnection);
+      PostTo(*QCoreApplication::instance(), [queue, generation, delivery = std::move(delivery)] {
+        if (queue != nullptr) queue->Delivered(generation, delivery);
+      });
     });
   }
 }

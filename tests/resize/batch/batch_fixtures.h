@@ -13,6 +13,7 @@
 
 #include "bitmap_test_util.h"
 #include "operations/io/image_io.h"
+#include "pool_drain.h"
 #include "resize/batch/thumbnail_model.h"
 
 namespace vorn::test {

@@ -9,6 +9,7 @@
 #include "batch_fixtures.h"
 #include "cli/tool_runner.h"
 #include "operations/io/failing_disk_util.h"
+#include "resize/batch/batch_progress.h"
 #include "resize/batch/batch_summary.h"
 #include "resize/batch/thumbnail_maker.h"
 #include "resize/files/resized_folder.h"
@@ -148,6 +149,28 @@ TEST(BatchWorker, ProgressStepsFollowTheFilesInOrder) {
       EXPECT_GE(climbs, 2) << "three climbs for the first file";
     }
   }
+}
+
+// Two at once: the later file in the list may be first to begin. The one
+// behind it, beginning after, is the older file: it moves neither bar.
+TEST(BatchProgress, AFileThatBeginsAfterTheOneBehindItMovesNeitherBar) {
+  QObject context;
+  std::vector<JobStep> steps;
+  JobProgress progress(context, [&steps](const JobStep& step) { steps.push_back(step); });
+  BatchProgress shown(progress, 3);
+
+  shown.Started(1);
+  shown.Started(0);
+  shown.Report(0, 50);
+  shown.Report(1, 0);
+  shown.Report(1, 100);
+  shown.Finished(0);
+  shown.Finished(1);
+  shown.Started(2);
+  shown.Ended();
+
+  const std::vector<JobStep> expected{{0, 0, 2}, {0, 1, 2}, {100, 1, 2}, {100, 2, 2}};
+  EXPECT_EQ(steps, expected);
 }
 
 TEST(BatchWorker, TwoAtOnceWriteTheSameBytesAsOneAtATime) {
