@@ -35,6 +35,12 @@ constexpr TRegression kRegressions[] = {
     {"tiff_colour_palette_saved_as_black_and_white.tif",
      "a one-bit palette page of blue and white announced one bit and one sample, so the save wrote the colours "
      "as black and white (an eight-bit palette page as grey levels)"},
+    {"pcx_true_colour_data_taken_for_a_palette.pcx",
+     "the written true-colour page had the palette marker byte where a palette would start, so the reader took "
+     "the last 769 bytes of its pixels for a palette and reported the data as truncated"},
+    {"tiff_one_dimensional_fax_row_of_single_pixel_runs.tif",
+     "a 32-pixel 1-D fax row alternating from a white pixel was written 1-D, which libtiff's decoder cannot read "
+     "back (its run table overflows), so the file read back nowhere"},
 };
 
 void PrintTo(const TRegression& row, std::ostream* out) { *out << row.fileName; }

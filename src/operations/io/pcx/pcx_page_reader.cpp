@@ -78,6 +78,10 @@ PcxPalette GreyPalette() {
 
 PcxPalette ChoosePalette(IOInput& input, const PcxHeader& header, std::int64_t dataStart, std::int64_t& dataEnd) {
   PcxPalette palette{};
+  // Only a palette picture has colours at the end of the file: a true-colour
+  // or 1-bit page keeps all its bytes, also when one of them happens to
+  // stand where the palette's marker would.
+  if (header.Layout() != PcxLayout::Indexed) return palette;
   if (header.IndexBits() <= 4) {
     std::copy(header.palette.begin(), header.palette.end(), palette.begin());
   } else if (ReadTrailerPalette(input, dataStart, dataEnd, palette)) {

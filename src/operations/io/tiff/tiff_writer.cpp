@@ -145,16 +145,36 @@ std::size_t LineBytes(TiffOutput output, int width) {
   }
 }
 
+// libtiff's one-dimensional fax decoder (4.5) overflows its run table on a
+// row in which every pixel starts a new run from a black first pixel (the
+// row's empty white run first, then as many runs as pixels), when the width
+// is a multiple of 32: such a page written 1-D reads back nowhere,
+// here or in any program on the same library. It is written 2-D instead,
+// which every fax reader decodes and which keeps every pixel.
+bool OneDimensionalFaxReadsBack(TIEBitmap& source, TIEBitmap& original, const TiffCoding& coding) {
+  const bool oneDimensional = coding.compression == COMPRESSION_CCITTRLE ||
+                              (coding.compression == COMPRESSION_CCITTFAX3 && coding.t4Options == 0);
+  if (!oneDimensional || source.Width() % 32 != 0) return true;
+  std::vector<std::uint8_t> line(LineBytes(TiffOutput::Bilevel, source.Width()));
+  for (int y = 0; y < source.Height(); ++y) {
+    PackRow(source, original, TiffOutput::Bilevel, y, line);
+    // Min-is-white: 1 is black, so 1010... is a black pixel, then white...
+    if (std::all_of(line.begin(), line.end(), [](std::uint8_t byte) { return byte == 0xAA; })) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteTiffFile(IOWriteContext& ctx) {
   TIEBitmap& bitmap = ctx.Bitmap();
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw IOCodecError("empty image");
-  const TiffCoding coding = CodingOf(ChooseCompression(ctx));
+  TiffCoding coding = CodingOf(ChooseCompression(ctx));
   const TiffOutput output = ChooseOutput(ctx, coding);
   TIEBitmap scratch;
   TIEBitmap& source = WithKind(bitmap, scratch, output == TiffOutput::Bilevel ? ieBW1 : ieRGB24);
   RowAccessScope readOnly(source, ieRowRead);
+  if (!OneDimensionalFaxReadsBack(source, bitmap, coding)) coding = {COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING};
   TiffStream stream(ctx.Output());
   TIFF* tiff = stream.Handle();
   if (tiff == nullptr) throw IOCodecError(stream.Error("TIFF writer could not start"));
