@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/arg_parser.h"
+#include "cli/commands.h"
 #include "cli/presets.h"
 #include "cli/resize_options.h"
 #include "fuzz_entries.h"
@@ -53,14 +54,7 @@ void ParseResize(const std::vector<std::string>& words, const std::string& prese
 
 void ParseEdit(const std::vector<std::string>& words) {
   try {
-    const auto parsed = vorn::cli::ParseArgs(words, {{"output", 'o', true},
-                                                     {"overwrite", 0, false},
-                                                     {"factor", 0, true},
-                                                     {"passes", 0, true},
-                                                     {"radius", 0, true},
-                                                     {"angle", 0, true},
-                                                     {"horizontal", 0, false},
-                                                     {"vertical", 0, false}});
+    const auto parsed = vorn::cli::ParseArgs(words, vorn::cli::EditOptions());
     for (const char* name : {"factor", "passes"}) {
       try {
         parsed.Integer(name);

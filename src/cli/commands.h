@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/arg_parser.h"
+
 namespace vorn::cli {
 
 inline constexpr int kExitOk = 0;
@@ -14,6 +16,8 @@ inline constexpr int kExitUsage = 2;
 
 int RunResize(const std::vector<std::string>& args);
 int RunEdit(const std::vector<std::string>& args);
+// The options `vorn edit` takes.
+const std::vector<OptionSpec>& EditOptions();
 int RunInfo(const std::vector<std::string>& args);
 int RunDebugView(const std::vector<std::string>& args);
 

@@ -62,15 +62,15 @@ Edit ChooseEdit(const std::string& op, const ParsedArgs& parsed) {
 
 }  // namespace
 
+const std::vector<OptionSpec>& EditOptions() {
+  static const std::vector<OptionSpec> options{{"output", 'o', true},    {"overwrite", 0, false}, {"factor", 0, true},
+                                               {"passes", 0, true},      {"radius", 0, true},     {"angle", 0, true},
+                                               {"horizontal", 0, false}, {"vertical", 0, false}};
+  return options;
+}
+
 int RunEdit(const std::vector<std::string>& args) {
-  const ParsedArgs parsed = ParseArgs(args, {{"output", 'o', true},
-                                             {"overwrite", 0, false},
-                                             {"factor", 0, true},
-                                             {"passes", 0, true},
-                                             {"radius", 0, true},
-                                             {"angle", 0, true},
-                                             {"horizontal", 0, false},
-                                             {"vertical", 0, false}});
+  const ParsedArgs parsed = ParseArgs(args, EditOptions());
   const auto& positional = parsed.Positional();
   if (positional.empty()) throw UsageError("no edit named");
   const Edit edit = ChooseEdit(positional[0], parsed);

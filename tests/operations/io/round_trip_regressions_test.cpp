@@ -41,6 +41,9 @@ constexpr TRegression kRegressions[] = {
     {"tiff_one_dimensional_fax_row_of_single_pixel_runs.tif",
      "a 32-pixel 1-D fax row alternating from a white pixel was written 1-D, which libtiff's decoder cannot read "
      "back (its run table overflows), so the file read back nowhere"},
+    {"tiff_one_bit_rgb_saved_as_black_and_white.tif",
+     "an RGB page of one bit per sample, read into eight-bit RGB, still stated one bit, so the save wrote it as "
+     "black and white"},
 };
 
 void PrintTo(const TRegression& row, std::ostream* out) { *out << row.fileName; }

@@ -86,6 +86,9 @@ void FillParams(TIFF* tiff, const TiffLayout& layout, TIOParamsVals& params) {
     params.BitsPerSample = 8;
     params.SamplesPerPixel = 3;
   }
+  // Colour samples of fewer than eight bits come in as eight-bit RGB too;
+  // one bit with three samples would read as black and white to a writer.
+  if (params.SamplesPerPixel >= 3 && params.BitsPerSample < 8) params.BitsPerSample = 8;
   params.TIFF_Compression = CompressionOfTag(layout.compression, layout.t4Options);
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
