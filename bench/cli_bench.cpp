@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/size_rule.h"
 #include "operations/io/image_io.h"
 #include "photo_like_image.h"
-#include "cli/size_rule.h"
 #include "resize/files/resize_file_job.h"
 
 namespace vorn::cli {
