@@ -4,8 +4,12 @@
 # start-up included. The table's last column is ours / that tool; the
 # libvips rows are the ones that count.
 #
-#   photo, 1 thread   a 6000x4000 JPEG (q90) to 1500x1000, Lanczos 3, JPEG q80,
-#                     every tool pinned to one core
+#   photo, 1 thread   a 6000x4000 JPEG (q90, 22 MB: noisy) to 1500x1000,
+#                     Lanczos 3, JPEG q80, every tool pinned to one core
+#   light photo       the same with a quarter of the noise (9 MB, closer to
+#                     a camera's file)
+#   decoder alone     djpeg on both files: libjpeg-turbo's own decode, the
+#                     floor of any tool that decodes every pixel exactly
 #   photo, 2 threads  the same on two cores, libvips with two threads
 #   start-up          `vorn --version`, and `vorn info` on the photo
 #   panorama          a 20000x15000 JPEG shrunk to 2000 wide, Lanczos 3, all
@@ -25,7 +29,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for tool in vips convert taskset; do
+for tool in vips convert taskset djpeg; do
   command -v "$tool" >/dev/null || { echo "whole_process.sh: $tool is missing (scripts/install-deps --bench)" >&2; exit 2; }
 done
 /usr/bin/python3 -c "import PIL" 2>/dev/null || { echo "whole_process.sh: Pillow is missing" >&2; exit 2; }
@@ -33,6 +37,7 @@ done
 # A photograph-like source: smooth gradients plus noise. The panorama tiles
 # it (libvips streams, so making it costs little memory).
 convert -size 6000x4000 "plasma:fractal" -seed 7 +noise Gaussian -quality 90 "$work/photo.jpg" 2>/dev/null
+convert -size 6000x4000 "plasma:fractal" -seed 7 -attenuate 0.25 +noise Gaussian -quality 90 "$work/light.jpg" 2>/dev/null
 vips replicate "$work/photo.jpg" "$work/tiles.v" 4 4
 vips crop "$work/tiles.v" "$work/panorama.jpg[Q=90]" 0 0 20000 15000
 rm "$work/tiles.v"
@@ -53,6 +58,14 @@ cat >"$work/tasks.json" <<JSON
                 "--kernel", "lanczos3", "--gap", "0"], {"VIPS_CONCURRENCY": "1"}],
    ["Pillow", [$(printf '"%s",' $one) "/usr/bin/python3", "$work/pillow.py", "$work/photo.jpg", "$work/pil1.jpg",
                "1500", "1000"], {}]]},
+ {"task": "light photo, 1 thread", "commands": [
+   ["vorn", [$(printf '"%s",' $one) "$vorn", "resize", "-q", "-j", "1", "-W", "1500", "-H", "1000", "-f", "lanczos3",
+             "-o", "$work/vorn-light.jpg", "$work/light.jpg"], {}],
+   ["libvips", [$(printf '"%s",' $one) "vips", "resize", "$work/light.jpg", "$work/vips-light.jpg[Q=80]", "0.25",
+                "--kernel", "lanczos3", "--gap", "0"], {"VIPS_CONCURRENCY": "1"}]]},
+ {"task": "decoder alone", "commands": [
+   ["djpeg photo", [$(printf '"%s",' $one) "djpeg", "-outfile", "/dev/null", "$work/photo.jpg"], {}],
+   ["djpeg light", [$(printf '"%s",' $one) "djpeg", "-outfile", "/dev/null", "$work/light.jpg"], {}]]},
  {"task": "photo, 2 threads", "commands": [
    ["vorn", ["$vorn", "resize", "-q", "-j", "1", "-W", "1500", "-H", "1000", "-f", "lanczos3",
              "-o", "$work/vorn2.jpg", "$work/photo.jpg"], {}],
