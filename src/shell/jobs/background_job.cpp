@@ -92,8 +92,8 @@ void BackgroundJob::ShowStep(const JobStep& step) {
 
 void BackgroundJob::Finish() {
   finished_ = true;
+  // The end came through PostTo, which already shows the worker's writes.
   thread_->wait();
-  SeeHandedOver();
   if (window_ != nullptr) window_->hide();
   try {
     if (completion_) completion_(thread_->Outcome());

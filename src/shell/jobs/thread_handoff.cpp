@@ -108,40 +108,44 @@ std::unordered_map<QThread*, ThreadMailbox*>& Mailboxes() {
   return *boxes;
 }
 
-void ForgetMailboxOf(QThread* thread) {
-  ThreadMailbox* box = nullptr;
-  {
-    const std::lock_guard lock(HandOffMutex());
-    const auto found = Mailboxes().find(thread);
-    if (found == Mailboxes().end()) return;
-    box = found->second;
-    Mailboxes().erase(found);
-  }
-  delete box;
-}
-
 // Under HandOffMutex.
 ThreadMailbox* FoundMailboxOf(QThread* thread) {
   const auto found = Mailboxes().find(thread);
   return found != Mailboxes().end() ? found->second : nullptr;
 }
 
-// Takes HandOffMutex and returns with it held. A new mailbox is made and
-// moved to its thread outside the lock, since the move sends it an event.
-std::unique_lock<std::mutex> LockedMailboxOf(QThread* thread, ThreadMailbox*& box) {
+void ForgetMailboxOf(QThread* thread) {
+  ThreadMailbox* box = nullptr;
+  {
+    const std::lock_guard lock(HandOffMutex());
+    box = FoundMailboxOf(thread);
+    Mailboxes().erase(thread);
+  }
+  delete box;
+}
+
+// Posts to the mailbox of `context`'s thread, making it on the first post.
+// A new mailbox is moved to its thread outside the lock, since the move
+// sends it an event, which it reads under the lock.
+void PostParcel(QObject& context, std::function<void()> work, std::shared_ptr<Waiter> waiter) {
+  QThread* thread = context.thread();
+  Parcel parcel{QPointer<QObject>(&context), std::move(work), std::move(waiter)};
   std::unique_lock lock(HandOffMutex());
-  box = FoundMailboxOf(thread);
-  if (box != nullptr) return lock;
+  if (ThreadMailbox* box = FoundMailboxOf(thread)) {
+    box->Post(std::move(parcel));
+    return;
+  }
   lock.unlock();
   auto made = std::make_unique<ThreadMailbox>();
   made->moveToThread(thread);
   lock.lock();
-  box = FoundMailboxOf(thread);
-  if (box != nullptr) return lock;  // another thread made one meanwhile
-  box = made.release();
-  Mailboxes().emplace(thread, box);
-  QObject::connect(thread, &QObject::destroyed, [thread] { ForgetMailboxOf(thread); });
-  return lock;
+  ThreadMailbox* box = FoundMailboxOf(thread);  // another thread may have made one meanwhile
+  if (box == nullptr) {
+    box = made.release();
+    Mailboxes().emplace(thread, box);
+    QObject::connect(thread, &QObject::destroyed, [thread] { ForgetMailboxOf(thread); });
+  }
+  box->Post(std::move(parcel));
 }
 
 }  // namespace
@@ -155,9 +159,11 @@ void StartOnPool(QThreadPool& pool, std::function<void()> work) {
   // this thread wrote after it.
   std::function<void()> task = [work = std::move(work)]() mutable {
     SeeHandedOver();
-    std::function<void()> run = std::move(work);
-    run();
-    run = nullptr;
+    {
+      // Its captures go before the hand-over too.
+      const std::function<void()> run = std::move(work);
+      run();
+    }
     HandOver();
   };
   HandOver();
@@ -169,11 +175,7 @@ void WaitForPool(QThreadPool& pool) {
   SeeHandedOver();
 }
 
-void PostTo(QObject& context, std::function<void()> work) {
-  ThreadMailbox* box = nullptr;
-  const std::unique_lock lock = LockedMailboxOf(context.thread(), box);
-  box->Post({QPointer<QObject>(&context), std::move(work), nullptr});
-}
+void PostTo(QObject& context, std::function<void()> work) { PostParcel(context, std::move(work), nullptr); }
 
 void RunOnAndWait(QObject& context, std::function<void()> work) {
   if (QThread::currentThread() == context.thread()) {
@@ -181,11 +183,7 @@ void RunOnAndWait(QObject& context, std::function<void()> work) {
     return;
   }
   auto waiter = std::make_shared<Waiter>();
-  {
-    ThreadMailbox* box = nullptr;
-    const std::unique_lock lock = LockedMailboxOf(context.thread(), box);
-    box->Post({QPointer<QObject>(&context), std::move(work), waiter});
-  }
+  PostParcel(context, std::move(work), waiter);
   waiter->Wait();
 }
 

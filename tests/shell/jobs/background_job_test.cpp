@@ -1,5 +1,4 @@
 #include "shell/jobs/background_job.h"
-#include "shell/jobs/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,13 @@
 #include <semaphore>
 #include <thread>
 
+#include "jobs_application.h"
 #include "shell/jobs/command_lock.h"
 #include "shell/jobs/elapsed_text.h"
 #include "shell/jobs/progress_window.h"
 
 namespace vorn {
 namespace {
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "jobs_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  return *application;
-}
 
 JobOptions Named(const QString& name, const QString& title = {}, int delayMs = 0) {
   JobOptions options;
@@ -37,7 +29,7 @@ JobOptions Named(const QString& name, const QString& title = {}, int delayMs = 0
 
 class BackgroundJobTest : public ::testing::Test {
  protected:
-  void SetUp() override { Application(); }
+  void SetUp() override { test::JobsApplication(); }
 
   // Starts `body` and runs the event loop until its completion has run.
   JobOutcome RunToEnd(FunctionJobThread::Body body, JobOptions options = {}) {
@@ -142,7 +134,7 @@ TEST_F(BackgroundJobTest, TheProgressWindowOpensOnlyWhenTheJobLastsLongerThanIts
 }
 
 TEST(ProgressWindow, LooksAsTheJobNeedsIt) {
-  Application();
+  test::JobsApplication();
   TfrmResizeAction window;
   EXPECT_EQ(window.size(), QSize(439, 110));
   EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);

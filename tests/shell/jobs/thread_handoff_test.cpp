@@ -15,15 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "jobs_application.h"
+
 namespace vorn {
 namespace {
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "jobs_tests";
-  static char* argv[] = {name, nullptr};
-  if (qApp == nullptr) new QApplication(argc, argv);
-}
 
 // Runs the interface thread's event loop, as the program does, until
 // `done` or five seconds.
@@ -40,7 +35,7 @@ void ProcessUntil(const std::atomic<bool>& done) {
 }
 
 TEST(ThreadHandOff, CallsFromAWorkerRunInOrderOnTheContextsThreadEvenInANestedLoop) {
-  EnsureApplication();
+  test::JobsApplication();
   QObject context;
   std::vector<int> order;
   QEventLoop* nestedLoop = nullptr;
@@ -71,7 +66,7 @@ TEST(ThreadHandOff, CallsFromAWorkerRunInOrderOnTheContextsThreadEvenInANestedLo
 }
 
 TEST(ThreadHandOff, ACallWhoseObjectIsGoneIsDropped) {
-  EnsureApplication();
+  test::JobsApplication();
   auto context = std::make_unique<QObject>();
   QObject keeper;
   bool ran = false;
@@ -88,7 +83,7 @@ TEST(ThreadHandOff, ACallWhoseObjectIsGoneIsDropped) {
 }
 
 TEST(ThreadHandOff, AWaitingCallerSeesWhatTheCallDid) {
-  EnsureApplication();
+  test::JobsApplication();
   QObject context;
   int shown = 0;
   std::atomic<bool> done{false};
@@ -109,7 +104,7 @@ TEST(ThreadHandOff, AWaitingCallerSeesWhatTheCallDid) {
 }
 
 TEST(ThreadHandOff, CallsReachAnotherThreadAndGoWithItsEnd) {
-  EnsureApplication();
+  test::JobsApplication();
   auto thread = std::make_unique<QThread>();
   thread->start();
   auto onThread = std::make_unique<QObject>();
@@ -131,7 +126,7 @@ TEST(ThreadHandOff, CallsReachAnotherThreadAndGoWithItsEnd) {
 }
 
 TEST(ThreadHandOff, PoolTasksRunAndTheirWritesAreSeenAfterTheWait) {
-  EnsureApplication();
+  test::JobsApplication();
   QThreadPool pool;
   pool.setMaxThreadCount(2);
   std::vector<int> results(16, 0);
